@@ -19,7 +19,7 @@ lumora_build() {
     LUMORA_BUILD=${LUMORA_BUILD_DIR:-$LUMORA_ROOT/build/$arch}
     cmake -S "$LUMORA_ROOT" -B "$LUMORA_BUILD" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$LUMORA_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" \
-        -DLUMORA_DEPS="$LUMORA_DEPS_ROOT/prefix/$arch" >"$LUMORA_BUILD.configure.log" 2>&1 \
+        -DLUMORA_DEPS="$LUMORA_DEPS_ROOT/prefix/$arch" -DMINGW_DEPS_PREFIX="$LUMORA_DEPS_ROOT/prefix/$arch" >"$LUMORA_BUILD.configure.log" 2>&1 \
         || { cat "$LUMORA_BUILD.configure.log" >&2; return 1; }
     if ! cmake --build "$LUMORA_BUILD" -j"$(nproc)" >"$LUMORA_BUILD.build.log" 2>&1; then
         grep -E 'error|Error' -A3 "$LUMORA_BUILD.build.log" | head -n 80 >&2

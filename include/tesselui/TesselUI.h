@@ -228,6 +228,15 @@ protected:
     ~duPlugin() = default;
 };
 
+// windows.h makes GetRValue and friends macros; the manager's operations of the same names are
+// declared without them (call them as (style->GetRValue)(color) where the macros are in force).
+#pragma push_macro("GetRValue")
+#pragma push_macro("GetGValue")
+#pragma push_macro("GetBValue")
+#undef GetRValue
+#undef GetGValue
+#undef GetBValue
+
 // One loaded skin: the style handle of the exported functions.
 class duWindowManager : public duObject {
 public:
@@ -261,6 +270,10 @@ public:
 protected:
     ~duWindowManager() = default;
 };
+
+#pragma pop_macro("GetBValue")
+#pragma pop_macro("GetGValue")
+#pragma pop_macro("GetRValue")
 
 TESSELUI_API duWindowManager* TESSELUI_CALL LoadStyleA(LPCSTR path);
 TESSELUI_API duWindowManager* TESSELUI_CALL LoadStyleW(LPCWSTR path);

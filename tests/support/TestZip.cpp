@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include <minizip/iowin32.h>
 #include <minizip/zip.h>
+#include <minizip/iowin32.h>
 #include <zlib.h>
 
 bool WriteTestZip(const std::wstring& path, const std::vector<TestZipEntry>& entries, const char* password) {
