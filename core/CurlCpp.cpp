@@ -138,12 +138,17 @@ void init_curl(curlcpp& transfer, const std::string& url) {
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.errorBuffer_.get());
     }
     transfer.ClearHeaders();
-    for (const char* line : kStandardHeaders) transfer.AddHeader(line);
+    for (const char* line : kStandardHeaders)
+        transfer.AddHeader(line);
 }
 
-bool curlcpp::post(const std::string& body, std::string& reply) { return perform(true, body, reply); }
+bool curlcpp::post(const std::string& body, std::string& reply) {
+    return perform(true, body, reply);
+}
 
-bool curlcpp::get(std::string& reply) { return perform(false, std::string(), reply); }
+bool curlcpp::get(std::string& reply) {
+    return perform(false, std::string(), reply);
+}
 
 bool curlcpp::perform(bool isPost, const std::string& body, std::string& reply) {
     if (!handle_) return false;
@@ -211,8 +216,7 @@ int curlcpp::streamTo(const std::wstring& path, DownProgressFunc progress, void*
 
     int outcome = -1;
     long status = 0;
-    if (result == CURLE_OK && curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
-        status == 200)
+    if (result == CURLE_OK && curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200)
         outcome = 0;
     // The last buffered bytes reach the file only here; if they cannot, the build is not complete.
     if (!file.Close()) outcome = -1;
@@ -220,8 +224,12 @@ int curlcpp::streamTo(const std::wstring& path, DownProgressFunc progress, void*
     return outcome;
 }
 
-std::string RestApiBase() { return BaseFromEnvironment(L"LUMORA_REST_API_BASE", LUMORA_REST_API_BASE); }
+std::string RestApiBase() {
+    return BaseFromEnvironment(L"LUMORA_REST_API_BASE", LUMORA_REST_API_BASE);
+}
 
-std::string StatsApiBase() { return BaseFromEnvironment(L"LUMORA_STATS_API_BASE", LUMORA_STATS_API_BASE); }
+std::string StatsApiBase() {
+    return BaseFromEnvironment(L"LUMORA_STATS_API_BASE", LUMORA_STATS_API_BASE);
+}
 
 }  // namespace lumora

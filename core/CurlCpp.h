@@ -51,7 +51,8 @@ private:
     std::string response_;
 };
 
-// Points the transfer at url (address and error buffer) and replaces its header list with the six standard request headers.
+// Points the transfer at url (address and error buffer) and replaces its header list with the six standard request
+// headers.
 void init_curl(curlcpp& transfer, const std::string& url);
 
 // The service bases: the environment override when set, else the address built into the library.

@@ -10,14 +10,22 @@ QnClientAPI* QnClientAPI::getInstance() {
     return GetOrCreateSingleton(instance, singletonLocker, [] { return new QnClientAPI(); });
 }
 
-QnClientAPI::QnClientAPI() { curl_global_init(CURL_GLOBAL_ALL); }
+QnClientAPI::QnClientAPI() {
+    curl_global_init(CURL_GLOBAL_ALL);
+}
 
 // libcurl counts its initialisations, so every object holds one and gives it back when destroyed.
-QnClientAPI::QnClientAPI(const QnClientAPI&) { curl_global_init(CURL_GLOBAL_ALL); }
+QnClientAPI::QnClientAPI(const QnClientAPI&) {
+    curl_global_init(CURL_GLOBAL_ALL);
+}
 
-QnClientAPI& QnClientAPI::operator=(const QnClientAPI&) { return *this; }
+QnClientAPI& QnClientAPI::operator=(const QnClientAPI&) {
+    return *this;
+}
 
-QnClientAPI::~QnClientAPI() { curl_global_cleanup(); }
+QnClientAPI::~QnClientAPI() {
+    curl_global_cleanup();
+}
 
 ClientAPI_ErrorCode QnClientAPI::doGet(std::string url, std::string& reply) {
     lumora::curlcpp transfer(url);

@@ -112,7 +112,9 @@ DWORD QnProcessUtils::GetMainThreadId(DWORD processId) {
     return 0;
 }
 
-bool QnProcessUtils::IsMainThread() { return GetMainThreadId(0) == GetCurrentThreadId(); }
+bool QnProcessUtils::IsMainThread() {
+    return GetMainThreadId(0) == GetCurrentThreadId();
+}
 
 int QnProcessUtils::IsAdministrator() {
     if (!IsWindowsVistaOrGreater()) return 0;

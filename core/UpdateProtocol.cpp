@@ -33,7 +33,8 @@ constexpr DWORD kRecordTextSize = MAX_PATH;
 // there are no digits; values beyond the int range are clamped.
 bool ScanInt(const wchar_t*& text, int& value) {
     const wchar_t* p = text;
-    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r')) ++p;
+    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r'))
+        ++p;
     bool negative = false;
     if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
     if (*p < L'0' || *p > L'9') return false;
@@ -184,8 +185,8 @@ ClientAPI_ErrorCode QnClientAPI::markUpdate(const std::wstring& path, const std:
     // A new record starts as UTF-16 text, so the private-profile functions keep a path with characters
     // outside the ANSI code page intact.
     if (GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        lumora::UniqueHandle file(CreateFileW(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        lumora::UniqueHandle file(
+            CreateFileW(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             static const unsigned char kByteOrderMark[] = {0xFF, 0xFE};
             DWORD written = 0;

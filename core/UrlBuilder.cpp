@@ -6,9 +6,13 @@ namespace lumora {
 
 UrlBuilder::UrlBuilder(const std::string& base) : base_(AnsiToWide(base, CP_ACP)) {}
 
-void UrlBuilder::add(const std::wstring& key, const std::wstring& text) { query_.emplace(key, text); }
+void UrlBuilder::add(const std::wstring& key, const std::wstring& text) {
+    query_.emplace(key, text);
+}
 
-void UrlBuilder::add(const std::wstring& key, int number) { add(key, std::to_wstring(number)); }
+void UrlBuilder::add(const std::wstring& key, int number) {
+    add(key, std::to_wstring(number));
+}
 
 std::string UrlBuilder::toUrl() const {
     // Without fields the base loses its last character (the "?" of a script name).

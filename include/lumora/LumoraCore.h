@@ -9,3 +9,5 @@
 #include <lumora/QnConfiguration.h>
 #include <lumora/QnOSHelper.h>
 #include <lumora/QnUidHelper.h>
+#include <lumora/QnClientAPI.h>
+#include <lumora/QnProcessUtils.h>

@@ -119,7 +119,8 @@ private:
 // Header lines of a record as "Name: value", in wire order.
 inline std::vector<std::string> HeaderLines(const Json::Value& record) {
     std::vector<std::string> lines;
-    for (const Json::Value& pair : record["headers"]) lines.push_back(pair[0].asString() + ": " + pair[1].asString());
+    for (const Json::Value& pair : record["headers"])
+        lines.push_back(pair[0].asString() + ": " + pair[1].asString());
     return lines;
 }
 

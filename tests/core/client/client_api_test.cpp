@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "CoreInternal.h"
 #include "CoreTestSupport.h"
 #include "LocalService.h"
@@ -23,7 +26,9 @@ const std::vector<std::string> kStandardHeaders = {
 };
 
 // A text outside ASCII that the process's ANSI code page can hold.
-std::wstring AnsiSample() { return GetACP() == 936 ? std::wstring(L"\u4e2d\u6587") : std::wstring(L"caf\u00e9"); }
+std::wstring AnsiSample() {
+    return GetACP() == 936 ? std::wstring(L"\u4e2d\u6587") : std::wstring(L"caf\u00e9");
+}
 
 TEST(UrlBuilderTest, FieldsGoInKeyOrderAndTheFirstValueOfAKeyStays) {
     UrlBuilder url("x.php?");
@@ -52,12 +57,8 @@ TEST(UrlBuilderTest, ValuesArePercentEncodedAndUnreservedCharactersStay) {
         std::wstring value;
         std::string wire;
     } cases[] = {
-        {L"AZaz09-._~", "AZaz09-._~"},
-        {L"6.1.7601", "6.1.7601"},
-        {L"a b", "a%20b"},
-        {L"a&b=c#d", "a%26b%3Dc%23d"},
-        {L"100%+/?", "100%25%2B%2F%3F"},
-        {L"", ""},
+        {L"AZaz09-._~", "AZaz09-._~"}, {L"6.1.7601", "6.1.7601"},       {L"a b", "a%20b"},
+        {L"a&b=c#d", "a%26b%3Dc%23d"}, {L"100%+/?", "100%25%2B%2F%3F"}, {L"", ""},
     };
     for (const Case& c : cases) {
         UrlBuilder url("x?");
@@ -84,8 +85,7 @@ std::vector<std::string> OwnHeaders(const Json::Value& record) {
 
 TEST_F(ClientFrameTest, GetSendsTheSixStandardHeadersInOrder) {
     std::string reply = "untouched";
-    ASSERT_EQ(ClientAPI_Success,
-              QnClientAPI::getInstance()->doGet(service.restBase() + "check_update.php?a=1", reply));
+    ASSERT_EQ(ClientAPI_Success, QnClientAPI::getInstance()->doGet(service.restBase() + "check_update.php?a=1", reply));
     const Json::Value record = service.OnlyRequest("check_update");
     EXPECT_EQ("GET", record["method"].asString());
     EXPECT_EQ("a=1", record["query"].asString());
@@ -106,12 +106,54 @@ TEST_F(ClientFrameTest, PostSendsAnyBytesWithTheStandardHeaders) {
     EXPECT_EQ("{\"ret\": 0}", reply);
 }
 
-TEST_F(ClientFrameTest, EmptyPostBodyIsSentAsZeroBytes) {
-    std::string reply;
-    ASSERT_EQ(ClientAPI_Success, QnClientAPI::getInstance()->doPost(service.restBase() + "get_flash_ids.php", "", reply));
-    const Json::Value record = service.OnlyRequest("get_flash_ids");
-    EXPECT_EQ("POST", record["method"].asString());
-    EXPECT_EQ(0, record["body_length"].asInt());
+TEST_F(ClientFrameTest, PostBodiesOfAnyLengthArriveWhole) {
+    // Empty (the update check's body) and larger than libcurl's threshold for "Expect: 100-continue".
+    for (const size_t size : {size_t{0}, size_t{3} * 1024 * 1024 + 17}) {
+        service.Reset();
+        std::string body(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            body[i] = static_cast<char>(i * 7);
+        std::string reply;
+        ASSERT_EQ(ClientAPI_Success,
+                  QnClientAPI::getInstance()->doPost(service.restBase() + "get_flash_ids.php", body, reply));
+        const Json::Value record = service.OnlyRequest("get_flash_ids");
+        EXPECT_EQ("POST", record["method"].asString());
+        EXPECT_EQ(size, record["body_length"].asUInt64());
+    }
+}
+
+// The operations sit in the class's table in a fixed order that hosts rely on. A pointer to a virtual
+// member holds 1 + the byte offset of its slot (Itanium C++ ABI, which mingw-w64 follows).
+template <class Member>
+size_t SlotOf(Member member) {
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    } raw;
+    static_assert(sizeof raw == sizeof member, "pointer to member layout");
+    memcpy(&raw, &member, sizeof raw);
+    return (raw.ptr - 1) / sizeof(void*);
+}
+
+TEST(ClientApiTableTest, OperationsKeepTheirSlots) {
+    using Progress = int (QnClientAPI::*)(const std::wstring&, const std::wstring&, DownProgressFunc, void*);
+    using Whole = int (QnClientAPI::*)(const std::wstring&, const std::wstring&);
+    EXPECT_EQ(0u, SlotOf(&QnClientAPI::getFlashIds));
+    EXPECT_EQ(1u, SlotOf(&QnClientAPI::sendFeedback));
+    EXPECT_EQ(2u, SlotOf(&QnClientAPI::sendErrorReport));
+    EXPECT_EQ(3u, SlotOf(&QnClientAPI::checkUpdate));
+    EXPECT_EQ(4u, SlotOf(&QnClientAPI::markUpdate));
+    EXPECT_EQ(5u, SlotOf(&QnClientAPI::installUpdate));
+    EXPECT_EQ(6u, SlotOf(static_cast<Progress>(&QnClientAPI::downBuild)));
+    EXPECT_EQ(7u, SlotOf(static_cast<Whole>(&QnClientAPI::downBuild)));
+    EXPECT_EQ(8u, SlotOf(&QnClientAPI::sendInstRpt));
+    EXPECT_EQ(9u, SlotOf(&QnClientAPI::sendStatisticRpt));
+    EXPECT_EQ(10u, SlotOf(&QnClientAPI::sendUserEnvInfo));
+    EXPECT_EQ(11u, SlotOf(&QnClientAPI::reportBlockUser));
+    EXPECT_EQ(12u, SlotOf(&QnClientAPI::doPost));
+    EXPECT_EQ(13u, SlotOf(&QnClientAPI::doGet));
+    // Nothing else: the object is just the table pointer.
+    EXPECT_EQ(sizeof(void*), sizeof(QnClientAPI));
 }
 
 TEST_F(ClientFrameTest, OnlyStatus200SucceedsAndFailuresLeaveTheReplyUntouched) {

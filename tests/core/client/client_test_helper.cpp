@@ -37,8 +37,8 @@ int RunInstall(const wchar_t* argument) {
 int RunChild() {
     const std::wstring marker = Environment(L"LUMORA_TEST_MARKER");
     if (!marker.empty()) {
-        const HANDLE file = CreateFileW(marker.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = CreateFileW(marker.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             const std::string line = lumora::WideToAnsi(GetCommandLineW(), CP_UTF8) + "\n";
             DWORD written = 0;

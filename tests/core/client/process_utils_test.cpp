@@ -260,10 +260,12 @@ TEST(ProcessUtilsTest, RecoveryStartsTheServiceProgramBesideUsWithTheSwitch) {
     const int result = QnProcessUtils::RecoveryService();
     SetEnvironmentVariableW(L"LUMORA_TEST_MARKER", nullptr);
     EXPECT_EQ(1, result);
-    for (int i = 0; i < 250 && ReadBytes(marker).empty(); ++i) Sleep(20);
+    for (int i = 0; i < 250 && ReadBytes(marker).empty(); ++i)
+        Sleep(20);
     Sleep(50);
     EXPECT_EQ("\"" + lumora::WideToAnsi(program, CP_UTF8) + "\" -r\n", ReadBytes(marker));
-    for (int i = 0; i < 50 && !DeleteFileW(program.c_str()); ++i) Sleep(100);
+    for (int i = 0; i < 50 && !DeleteFileW(program.c_str()); ++i)
+        Sleep(100);
 
     // A program that does not exist does not start.
     EXPECT_EQ(0, QnProcessUtils::StartElevatedProcess(dir / L"missing.exe", L"-r"));

@@ -85,7 +85,8 @@ protected:
 
     // The command line the stand-in installer noted, waiting for it to run.
     std::string StartedCommand() const {
-        for (int i = 0; i < 500 && !PathExists(marker); ++i) Sleep(20);
+        for (int i = 0; i < 500 && !PathExists(marker); ++i)
+            Sleep(20);
         Sleep(50);
         return ReadBytes(marker);
     }

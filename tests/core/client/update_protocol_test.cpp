@@ -35,22 +35,18 @@ TEST(CompareVersionTest, ComparesFourDecimalParts) {
         const wchar_t* b;
         int expected;
     } cases[] = {
-        {L"1.2.0.256", L"1.2.0.1", 1},
-        {L"1.2", L"1.2.0.0", 0},
-        {L"2.0.0.0", L"10.0.0.0", -1},
-        {L"1.0.0.1", L"1.0.0.1", 0},
-        {L"", L"0.0.0.0", 0},
-        {L"", L"0.0.0.1", -1},
+        {L"1.2.0.256", L"1.2.0.1", 1}, {L"1.2", L"1.2.0.0", 0},
+        {L"2.0.0.0", L"10.0.0.0", -1}, {L"1.0.0.1", L"1.0.0.1", 0},
+        {L"", L"0.0.0.0", 0},          {L"", L"0.0.0.1", -1},
         {L"1.x.3.4", L"1.0.0.0", 0},    // reading stops at the first part that is not a number
         {L"1.2.3.4.5", L"1.2.3.4", 0},  // a fifth part is not read
         {L" 3. 4", L"3.4.0.0", 0},      // blanks before a number are skipped, as by swscanf
         {L"-1.0.0.0", L"0.0.0.0", -1},  // parts are signed
-        {L"1.2.3.4", L"1.2.3.5", -1},
-        {L"99999999999.0", L"2147483647.0", 0},  // out-of-range parts are clamped
+        {L"1.2.3.4", L"1.2.3.5", -1},  {L"99999999999.0", L"2147483647.0", 0},  // out-of-range parts are clamped
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.expected, QnClientAPI::CompareVersion(c.a, c.b)) << "\"" << lumora::WideToAnsi(c.a) << "\" vs \""
-                                                                      << lumora::WideToAnsi(c.b) << "\"";
+        EXPECT_EQ(c.expected, QnClientAPI::CompareVersion(c.a, c.b))
+            << "\"" << lumora::WideToAnsi(c.a) << "\" vs \"" << lumora::WideToAnsi(c.b) << "\"";
         EXPECT_EQ(-c.expected, QnClientAPI::CompareVersion(c.b, c.a));
     }
 }
@@ -151,7 +147,8 @@ TEST_F(CheckUpdateTest, RepliesAndTheirResults) {
 }
 
 TEST_F(CheckUpdateTest, TextsArriveFromTheAnsiCodePage) {
-    const std::wstring explain = GetACP() == 936 ? L"\u4fee\u590d\u82e5\u5e72\u95ee\u9898" : L"Corrig\u00e9 \u00e0 la h\u00e2te";
+    const std::wstring explain =
+        GetACP() == 936 ? L"\u4fee\u590d\u82e5\u5e72\u95ee\u9898" : L"Corrig\u00e9 \u00e0 la h\u00e2te";
     Json::Value reply;
     reply["json"]["version_explain"] = lumora::WideToAnsi(explain, CP_UTF8);
     reply["json"]["file_32"] = "{origin}/download/b.exe";
@@ -211,7 +208,8 @@ TEST_F(DownBuildTest, StreamedDownloadWritesTheBuildAndReportsProgress) {
         ASSERT_EQ(0, QnClientAPI::getInstance()->downBuild(Link(c.options), target, Progress::Call, &progress));
         const std::string bytes = ReadBytes(target);
         const Json::Value query = service.OnlyRequest("download")["query_fields"];
-        EXPECT_TRUE(IsBuild(bytes, std::stoul(query["size"].asString()), query.isMember("seed") ? std::stoul(query["seed"].asString()) : 0));
+        EXPECT_TRUE(IsBuild(bytes, std::stoul(query["size"].asString()),
+                            query.isMember("seed") ? std::stoul(query["seed"].asString()) : 0));
         EXPECT_GE(progress.calls, 1);
         EXPECT_EQ(&progress, progress.self);
         EXPECT_FALSE(progress.wentBack);
@@ -244,11 +242,9 @@ TEST_F(DownBuildTest, StreamedFailuresAreMinusOneAndKeepWhatArrived) {
         int abortAfter;
         const char* kept;  // expected file content, or null for "not checked"
     } cases[] = {
-        {"status=404", -1, nullptr},
-        {"size=1000000&truncate=1000", -1, nullptr},
-        {"drop=1", -1, ""},
-        {"redirect=1", -1, nullptr},
-        {"size=2000000&rate=500000", 0, nullptr},  // the progress function stops it at once
+        {"status=404", -1, nullptr}, {"size=1000000&truncate=1000", -1, nullptr}, {"drop=1", -1, ""},
+        {"redirect=1", -1, nullptr}, {"size=2000000&rate=500000", 0, nullptr},  // the progress function stops it at
+                                                                                // once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -301,8 +297,8 @@ TEST_F(DownBuildTest, InMemoryDownloadAndItsResultCodes) {
         EXPECT_EQ(c.expected, QnClientAPI::getInstance()->downBuild(Link(c.options), target));
         if (c.expected == 0) {
             const Json::Value query = service.OnlyRequest("download")["query_fields"];
-            EXPECT_TRUE(IsBuild(ReadBytes(target), std::stoul(query["size"].asString()),
-                                std::stoul(query["seed"].asString())));
+            EXPECT_TRUE(
+                IsBuild(ReadBytes(target), std::stoul(query["size"].asString()), std::stoul(query["seed"].asString())));
         } else {
             // Nothing is written unless the whole build arrived.
             EXPECT_FALSE(PathExists(target));
