@@ -1,0 +1,31 @@
+// Library-wide services that every part of the UI library may call.
+#pragma once
+
+#include <functional>
+
+#include "duObjectImpl.h"
+
+// Writes one line of the library's debug output: the formatted text (cut at 512 characters) through
+// the pattern "[%d]%s", the number counting the process's messages from 0. The format follows the
+// Windows wide-character rules: %s and %ls both take wide text.
+void DuTrace(const wchar_t* format, ...);
+
+// Receives every debug line (as written, counter prefix included) instead of the debugger output while
+// set; an empty function restores the debugger output. Lets tests read the library's messages.
+void SetTraceSink(std::function<void(const wchar_t* line)> sink);
+
+// True when `plugin` is a live plugin (in the process-wide registry of valid plugins).
+bool IsValidPlugin(const duPlugin* plugin);
+
+// Entering and leaving the registry: a plugin enters at the end of reading its element (or when it is
+// copied) and leaves in its destructor. Both are no-ops while the library is not started.
+void RegisterPlugin(duPlugin* plugin);
+void UnregisterPlugin(duPlugin* plugin);
+
+// The resources of the skin that the plugin's window is attached to; null when the plugin is not
+// valid or its window is not attached.
+duResManager* ResManagerOfPlugin(duPlugin* plugin);
+
+// Takes the next value of the process-wide id counter (3840 upwards) that window contexts and controls
+// draw their timer ids from.
+UINT TakeTimerId();

@@ -1,0 +1,155 @@
+#include "SkinDocument.h"
+
+#include <climits>
+#include <cwchar>
+#include <cwctype>
+
+std::wstring Utf8ToWide(const char* text) {
+    if (!text || !*text) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (size <= 1) return {};
+    std::wstring out(static_cast<size_t>(size - 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
+    return out;
+}
+
+std::string WideToUtf8(const wchar_t* text) {
+    if (!text || !*text) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return {};
+    std::string out(static_cast<size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+bool NestingWithin(const std::wstring& text, int maxDepth) {
+    // Skips to just after `end`, or to the end of the text.
+    auto skipPast = [&text](size_t from, const wchar_t* end) {
+        const size_t found = text.find(end, from);
+        return found == std::wstring::npos ? text.size() : found + wcslen(end);
+    };
+    int depth = 0;
+    size_t i = text.find(L'<');
+    while (i != std::wstring::npos && i < text.size()) {
+        if (text.compare(i, 4, L"<!--") == 0) {
+            i = skipPast(i + 4, L"-->");
+        } else if (text.compare(i, 9, L"<![CDATA[") == 0) {
+            i = skipPast(i + 9, L"]]>");
+        } else if (text.compare(i, 2, L"<?") == 0) {
+            i = skipPast(i + 2, L"?>");
+        } else if (text.compare(i, 2, L"<!") == 0 || text.compare(i, 2, L"</") == 0) {
+            if (text[i + 1] == L'/') --depth;
+            i = skipPast(i + 2, L">");
+        } else {
+            // An element's start tag: its end is the first '>' outside quoted attribute values.
+            wchar_t quote = 0;
+            size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                const wchar_t c = text[j];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == L'"' || c == L'\'') {
+                    quote = c;
+                } else if (c == L'>') {
+                    break;
+                }
+            }
+            if (j >= text.size()) break;
+            if (text[j - 1] != L'/' && ++depth > maxDepth) return false;
+            i = j + 1;
+        }
+        i = text.find(L'<', i);
+    }
+    return true;
+}
+
+bool ParseSkinDocument(const void* bytes, size_t size, TiXmlDocument* document) {
+    if (!document) return false;
+    // The first two bytes are the byte-order mark; the rest is UTF-16 LE up to the first null
+    // character (an odd trailing byte is not a character).
+    std::wstring text;
+    if (bytes && size > 2) {
+        const auto* p = static_cast<const unsigned char*>(bytes) + 2;
+        const size_t count = (size - 2) / 2;
+        text.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const wchar_t c = static_cast<wchar_t>(p[2 * i] | (p[2 * i + 1] << 8));
+            if (c == L'\0') break;
+            text.push_back(c);
+        }
+    }
+    // The reader walks elements recursively: a document nested deeper than any skin needs is refused
+    // before it could exhaust the stack.
+    if (!NestingWithin(text, kMaxSkinNesting)) return false;
+    const std::string utf8 = WideToUtf8(text.c_str());
+    document->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !document->Error();
+}
+
+namespace {
+
+template <class Char>
+Char FoldAscii(Char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
+}
+
+template <class Char>
+bool EqualsFolded(const Char* a, const Char* b) {
+    if (!a || !b) return a == b;
+    for (; *a && *b; ++a, ++b) {
+        if (FoldAscii(*a) != FoldAscii(*b)) return false;
+    }
+    return *a == *b;
+}
+
+}  // namespace
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+    return EqualsFolded(a, b);
+}
+bool EqualsIgnoringCase(const wchar_t* a, const wchar_t* b) {
+    return EqualsFolded(a, b);
+}
+
+TiXmlElement* FirstChildElementExact(const TiXmlNode* parent, const char* tag) {
+    if (!parent || !tag) return nullptr;
+    for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (e->ValueStr() == tag) return const_cast<TiXmlElement*>(e);
+    }
+    return nullptr;
+}
+
+const char* FindAttribute(const TiXmlElement* element, const char* name) {
+    if (!element || !name) return nullptr;
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        if (EqualsIgnoringCase(a->Name(), name)) return a->Value();
+    }
+    return nullptr;
+}
+
+bool GetAttribute(const TiXmlElement* element, const char* name, std::wstring* value) {
+    const char* raw = FindAttribute(element, name);
+    if (!raw) return false;
+    if (value) *value = Utf8ToWide(raw);
+    return true;
+}
+
+std::wstring ElementTag(const TiXmlElement* element) {
+    return element ? Utf8ToWide(element->Value()) : std::wstring();
+}
+
+int ParseSkinInt(const wchar_t* text) {
+    if (!text) return 0;
+    while (std::iswspace(*text))
+        ++text;
+    bool negative = false;
+    if (*text == L'+' || *text == L'-') negative = (*text++ == L'-');
+    long long value = 0;
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*text - L'0');
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,340 @@
+#include "SkinSource.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+// unzip.h first: iowin32.h relies on the declarations it brings.
+#include <minizip/unzip.h>
+#include <minizip/iowin32.h>
+#include <zlib.h>
+
+namespace {
+
+// Entries larger than this cannot be held in one global block of the process.
+constexpr unsigned long long kMaxFileSize = std::numeric_limits<SIZE_T>::max() / 2;
+// Reads go in pieces that fit the unsigned lengths of ReadFile and unzReadCurrentFile.
+constexpr unsigned kReadChunk = 1u << 24;
+
+// A movable block of at least one zeroed byte for `size` bytes of content.
+class GlobalBlock {
+public:
+    explicit GlobalBlock(SIZE_T size) : block_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1)) {}
+    ~GlobalBlock() {
+        if (block_) GlobalFree(block_);
+    }
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+
+    HGLOBAL get() const { return block_; }
+    HGLOBAL release() {
+        HGLOBAL block = block_;
+        block_ = nullptr;
+        return block;
+    }
+
+private:
+    HGLOBAL block_;
+};
+
+// Locks a global block for the scope.
+class BlockLock {
+public:
+    explicit BlockLock(HGLOBAL block) : block_(block), bytes_(static_cast<unsigned char*>(GlobalLock(block))) {}
+    ~BlockLock() {
+        if (bytes_) GlobalUnlock(block_);
+    }
+    BlockLock(const BlockLock&) = delete;
+    BlockLock& operator=(const BlockLock&) = delete;
+
+    unsigned char* bytes() const { return bytes_; }
+
+private:
+    HGLOBAL block_;
+    unsigned char* bytes_;
+};
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+// --- zip archive held in memory: the file functions minizip reads through ---
+
+struct MemoryCursor {
+    const unsigned char* data;
+    ZPOS64_T size;
+    ZPOS64_T pos;
+};
+
+struct MemorySource {
+    const unsigned char* data;
+    ZPOS64_T size;
+};
+
+// minizip holds the cursor from open to close.
+voidpf ZCALLBACK MemoryOpen(voidpf, const void* source, int mode) {
+    if (!source || (mode & ZLIB_FILEFUNC_MODE_WRITE)) return nullptr;
+    const auto* block = static_cast<const MemorySource*>(source);
+    return new MemoryCursor{block->data, block->size, 0};
+}
+
+uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buf, uLong size) {
+    auto* cursor = static_cast<MemoryCursor*>(stream);
+    const ZPOS64_T left = cursor->size - cursor->pos;
+    const uLong count = static_cast<uLong>(std::min<ZPOS64_T>(left, size));
+    std::memcpy(buf, cursor->data + cursor->pos, count);
+    cursor->pos += count;
+    return count;
+}
+
+uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) {
+    return static_cast<MemoryCursor*>(stream)->pos;
+}
+
+long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* cursor = static_cast<MemoryCursor*>(stream);
+    ZPOS64_T base = 0;
+    switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = cursor->pos;
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = cursor->size;
+            break;
+        default:
+            return -1;
+    }
+    if (offset > cursor->size || base > cursor->size - offset) return -1;
+    cursor->pos = base + offset;
+    return 0;
+}
+
+int ZCALLBACK MemoryClose(voidpf, voidpf stream) {
+    delete static_cast<MemoryCursor*>(stream);
+    return 0;
+}
+
+int ZCALLBACK MemoryError(voidpf, voidpf) {
+    return 0;
+}
+
+// The entry name as stored in the archive: slashes, ANSI code page. Empty when a character has no
+// ANSI form (it could only match a wrong entry).
+std::string ArchiveName(const wchar_t* name) {
+    std::wstring slashed(name);
+    std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, 0, slashed.c_str(), -1, nullptr, 0, nullptr, &lossy);
+    if (size <= 1 || lossy) return {};
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, slashed.c_str(), -1, out.data(), size, nullptr, &lossy);
+    out.resize(static_cast<size_t>(size - 1));
+    return lossy ? std::string() : out;
+}
+
+// Traditional PKWARE encryption: three keys that every plain byte updates. (minizip's unzip reader
+// is built without decryption, so encrypted entries are read raw and deciphered here.)
+class ZipCryptoKeys {
+public:
+    explicit ZipCryptoKeys(const char* password) : table_(get_crc_table()) {
+        for (const char* p = password; *p; ++p)
+            Update(static_cast<unsigned char>(*p));
+    }
+    unsigned char Decrypt(unsigned char c) {
+        const uint32_t temp = (keys_[2] & 0xFFFF) | 2;
+        c ^= static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
+        Update(c);
+        return c;
+    }
+
+private:
+    uint32_t Crc(uint32_t crc, unsigned char b) const { return table_[(crc ^ b) & 0xFF] ^ (crc >> 8); }
+    void Update(unsigned char c) {
+        keys_[0] = Crc(keys_[0], c);
+        keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
+        keys_[2] = Crc(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
+    }
+
+    uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};
+    const z_crc_t* table_;
+};
+
+constexpr size_t kCryptHeaderSize = 12;
+
+// Reads the current entry (encrypted, already located) raw, deciphers and inflates it, and checks its
+// checksum.
+SkinFileData ReadEncryptedEntry(unzFile zip, const unz_file_info64& info, const char* password) {
+    // Whole entries go through one inflate call, whose lengths are 32-bit.
+    if (info.compressed_size < kCryptHeaderSize || info.compressed_size > UINT32_MAX ||
+        info.uncompressed_size > UINT32_MAX)
+        return {};
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(zip, &method, &level, 1 /* raw */) != UNZ_OK) return {};
+    std::vector<unsigned char> data(static_cast<size_t>(info.compressed_size));
+    size_t done = 0;
+    while (done < data.size()) {
+        const unsigned want = static_cast<unsigned>(std::min<size_t>(data.size() - done, kReadChunk));
+        const int got = unzReadCurrentFile(zip, data.data() + done, want);
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    unzCloseCurrentFile(zip);
+    if (done != data.size() || (method != 0 && method != Z_DEFLATED)) return {};
+
+    ZipCryptoKeys keys(password);
+    for (unsigned char& c : data)
+        c = keys.Decrypt(c);
+    // The last header byte repeats the checksum's high byte (the time's, when the sizes follow the
+    // data): a wrong password shows here at once.
+    const unsigned char check =
+        (info.flag & 8) ? static_cast<unsigned char>(info.dosDate >> 8) : static_cast<unsigned char>(info.crc >> 24);
+    if (data[kCryptHeaderSize - 1] != check) return {};
+
+    const unsigned char* payload = data.data() + kCryptHeaderSize;
+    const auto payloadSize = static_cast<uInt>(data.size() - kCryptHeaderSize);
+    const auto total = static_cast<SIZE_T>(info.uncompressed_size);
+    GlobalBlock block(total);
+    if (!block.get()) return {};
+    {
+        BlockLock lock(block.get());
+        if (!lock.bytes()) return {};
+        if (method == 0) {
+            if (payloadSize != total) return {};
+            if (total) std::memcpy(lock.bytes(), payload, total);
+        } else {
+            z_stream stream{};
+            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return {};
+            stream.next_in = const_cast<Bytef*>(payload);
+            stream.avail_in = payloadSize;
+            stream.next_out = lock.bytes();
+            stream.avail_out = static_cast<uInt>(total);
+            const int result = inflate(&stream, Z_FINISH);
+            const uLong produced = stream.total_out;
+            inflateEnd(&stream);
+            if (result != Z_STREAM_END || produced != total) return {};
+        }
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), lock.bytes(), static_cast<uInt>(total));
+        if (crc != info.crc) return {};
+    }
+    return {block.release(), total};
+}
+
+}  // namespace
+
+SkinFileData ReadDiskFile(const std::wstring& path) {
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return {};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > kMaxFileSize)
+        return {};
+    const auto total = static_cast<SIZE_T>(size.QuadPart);
+    GlobalBlock block(total);
+    if (!block.get()) return {};
+    {
+        BlockLock lock(block.get());
+        if (!lock.bytes()) return {};
+        SIZE_T done = 0;
+        while (done < total) {
+            const DWORD want = static_cast<DWORD>(std::min<SIZE_T>(total - done, kReadChunk));
+            DWORD got = 0;
+            if (!::ReadFile(file.get(), lock.bytes() + done, want, &got, nullptr) || got == 0) return {};
+            done += got;
+        }
+    }
+    return {block.release(), total};
+}
+
+ZipArchive::~ZipArchive() {
+    if (handle_) unzClose(static_cast<unzFile>(handle_));
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::wstring& path) {
+    zlib_filefunc64_def io;
+    fill_win32_filefunc64W(&io);
+    unzFile handle = unzOpen2_64(path.c_str(), &io);
+    if (!handle) return nullptr;
+    std::unique_ptr<ZipArchive> archive(new ZipArchive());
+    archive->handle_ = handle;
+    return archive;
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::OpenMemory(const void* data, size_t size) {
+    if (!data || size == 0) return nullptr;
+    zlib_filefunc64_def io{};
+    io.zopen64_file = MemoryOpen;
+    io.zread_file = MemoryRead;
+    io.zwrite_file = MemoryWrite;
+    io.ztell64_file = MemoryTell;
+    io.zseek64_file = MemorySeek;
+    io.zclose_file = MemoryClose;
+    io.zerror_file = MemoryError;
+    io.opaque = nullptr;
+    // minizip hands this "path" to MemoryOpen once, while opening.
+    const MemorySource source{static_cast<const unsigned char*>(data), size};
+    unzFile handle = unzOpen2_64(&source, &io);
+    if (!handle) return nullptr;
+    std::unique_ptr<ZipArchive> archive(new ZipArchive());
+    archive->handle_ = handle;
+    return archive;
+}
+
+SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
+    if (!handle_ || !name || !*name) return {};
+    auto* zip = static_cast<unzFile>(handle_);
+    const std::string entry = ArchiveName(name);
+    if (entry.empty() || unzLocateFile(zip, entry.c_str(), 2 /* ignoring case */) != UNZ_OK) return {};
+
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
+    if (info.uncompressed_size > kMaxFileSize) return {};
+    // The password is for encrypted entries only: plain entries read the same with or without one.
+    if (info.flag & 1) return password ? ReadEncryptedEntry(zip, info, password) : SkinFileData{};
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return {};
+
+    const auto total = static_cast<SIZE_T>(info.uncompressed_size);
+    GlobalBlock block(total);
+    bool ok = block.get() != nullptr;
+    if (ok) {
+        BlockLock lock(block.get());
+        ok = lock.bytes() != nullptr;
+        SIZE_T done = 0;
+        while (ok && done < total) {
+            const unsigned want = static_cast<unsigned>(std::min<SIZE_T>(total - done, kReadChunk));
+            const int got = unzReadCurrentFile(zip, lock.bytes() + done, want);
+            if (got <= 0)
+                ok = false;
+            else
+                done += static_cast<SIZE_T>(got);
+        }
+        // Nothing may follow the recorded size.
+        unsigned char extra = 0;
+        if (ok && unzReadCurrentFile(zip, &extra, 1) != 0) ok = false;
+    }
+    // Closing checks the checksum of a completely read entry: a wrong password or damaged data fails.
+    if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+    if (!ok) return {};
+    return {block.release(), total};
+}

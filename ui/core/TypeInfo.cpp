@@ -1,0 +1,5 @@
+#include "TypeInfo.h"
+
+ITypeInfo* FindTypeInfo(LPCWSTR) {
+    return nullptr;
+}

@@ -1,0 +1,249 @@
+#include "duPluginBase.h"
+
+#include <cwctype>
+
+#include "LibraryServices.h"
+#include "PluginFactory.h"
+#include "PluginTree.h"
+#include "SkinDocument.h"
+#include "TypeInfo.h"
+#include "WindowContext.h"
+#include "duResManager.h"
+
+namespace {
+
+// Checked states live in the high byte of the raw state.
+constexpr UINT kCheckedStates = 0xFF00;
+
+void CopyField(wchar_t (&field)[kTextFieldChars], LPCWSTR value) {
+    if (!value) {
+        field[0] = L'\0';
+        return;
+    }
+    lstrcpynW(field, value, static_cast<int>(kTextFieldChars));
+}
+
+// "true" or "false" ignoring case; any other value keeps the current one.
+void ReadBool(const TiXmlElement* element, const char* name, BOOL* field) {
+    const char* raw = FindAttribute(element, name);
+    if (!raw) return;
+    if (EqualsIgnoringCase(raw, "true")) *field = TRUE;
+    if (EqualsIgnoringCase(raw, "false")) *field = FALSE;
+}
+
+void ReadInt(const TiXmlElement* element, const char* name, int* field) {
+    std::wstring value;
+    if (GetAttribute(element, name, &value)) *field = ParseSkinInt(value.c_str());
+}
+
+// left and top: a number, or "center" when the number reads as 0.
+void ReadPosition(const TiXmlElement* element, const char* name, int* field) {
+    std::wstring value;
+    if (!GetAttribute(element, name, &value)) return;
+    *field = ParseSkinInt(value.c_str());
+    if (*field == 0 && EqualsIgnoringCase(value.c_str(), L"center")) *field = kCenteredPos;
+}
+
+// width and height: pixels, or with anchor mode 1 a percentage ("50%" or "50"); an unreadable
+// percentage keeps the current value.
+void ReadSize(const TiXmlElement* element, const char* name, int anchor, int* field) {
+    std::wstring value;
+    if (!GetAttribute(element, name, &value)) return;
+    if (anchor != 1) {
+        *field = ParseSkinInt(value.c_str());
+        return;
+    }
+    const wchar_t* p = value.c_str();
+    while (std::iswspace(*p))
+        ++p;
+    if (*p == L'+' || *p == L'-') ++p;
+    if (*p >= L'0' && *p <= L'9') *field = ParseSkinInt(value.c_str());
+}
+
+}  // namespace
+
+duPluginBase::duPluginBase() = default;
+
+duPluginBase::~duPluginBase() {
+    properties_.reset();
+    if (region_) DeleteObject(region_);
+    UnregisterPlugin(this);
+}
+
+UINT duPluginBase::GetState() {
+    const UINT s = state_;
+    if (s & kCheckedStates) {
+        if (disable_) return DU_STATE_CHECKEDDISABLE;
+        if (focus_ && s == DU_STATE_CHECKED) return DU_STATE_CHECKEDFOCUS;
+    } else {
+        if (disable_) return DU_STATE_DISABLE;
+        if (focus_ && s == DU_STATE_NORMAL) return DU_STATE_FOCUS;
+    }
+    return s;
+}
+
+void duPluginBase::GetRect(LPRECT rect) {
+    if (rect) *rect = rect_;
+}
+
+void duPluginBase::SetName(LPCWSTR name) {
+    CopyField(name_, name);
+}
+void duPluginBase::SetStyle(LPCWSTR style) {
+    CopyField(style_, style);
+}
+void duPluginBase::SetCursor(LPCWSTR cursor) {
+    CopyField(cursor_, cursor);
+}
+
+void duPluginBase::SetText(LPCWSTR text) {
+    text_ = text ? text : L"";
+}
+
+void duPluginBase::SetRect(const RECT* rect) {
+    if (rect) rect_ = *rect;
+}
+
+void duPluginBase::SetRgn(HRGN rgn) {
+    if (rgn == region_) return;
+    if (region_) DeleteObject(region_);
+    region_ = rgn;
+}
+
+bool LayoutAxis(int anchor, int nearPos, int farPos, int size, LONG parentNear, LONG parentFar, LONG* outNear,
+                LONG* outFar) {
+    // 64-bit arithmetic: skin values are any 32-bit numbers; the result is cut back to 32 bits.
+    const long long span = static_cast<long long>(parentFar) - parentNear;
+    const bool centered = nearPos == kCenteredPos;
+    long long first = 0, second = 0;
+    switch (anchor) {
+        case 0:
+        case 1: {
+            const long long extent = anchor == 0 ? size : span * size / 100;
+            if (centered)
+                first = parentNear + (span - extent) / 2;
+            else if (nearPos < 0)
+                first = static_cast<long long>(parentFar) + nearPos;
+            else
+                first = static_cast<long long>(parentNear) + nearPos;
+            second = first + extent;
+            break;
+        }
+        case 2:
+            if (centered)
+                first = static_cast<long long>(parentNear) + farPos;
+            else if (nearPos < 0)
+                first = static_cast<long long>(parentFar) + nearPos;
+            else
+                first = static_cast<long long>(parentNear) + nearPos;
+            second =
+                farPos >= 0 ? static_cast<long long>(parentFar) - farPos : static_cast<long long>(parentNear) - farPos;
+            break;
+        case 3:
+            first = static_cast<long long>(parentNear) + nearPos;
+            second = first + size;
+            break;
+        default:
+            return false;
+    }
+    *outNear = static_cast<LONG>(first);
+    *outFar = static_cast<LONG>(second);
+    return true;
+}
+
+void duPluginBase::Resize(const RECT* parentRect) {
+    RECT outer{};
+    if (parentRect) {
+        outer = *parentRect;
+    } else if (parent_) {
+        parent_->GetRect(&outer);
+    } else {
+        // The root fills the client area of its window.
+        RECT client{};
+        if (hwnd_ && GetClientRect(hwnd_, &client)) rect_ = client;
+        outer = {};
+    }
+    if (parentRect || parent_) {
+        LayoutAxis(horzAnchor_, left_, right_, width_, outer.left, outer.right, &rect_.left, &rect_.right);
+        LayoutAxis(vertAnchor_, top_, bottom_, height_, outer.top, outer.bottom, &rect_.top, &rect_.bottom);
+    }
+    for (duPlugin* child = firstChild_; child; child = child->GetNextSibling())
+        child->Resize(nullptr);
+}
+
+duPlugin* duPluginBase::GetPluginByName(LPCWSTR name) {
+    duWindowContext* context = duWindowContext::FromWindow(hwnd_);
+    return context ? context->FindByName(name) : nullptr;
+}
+
+BOOL duPluginBase::OnSetCursor() {
+    HCURSOR cursor = nullptr;
+    if (cursor_[0]) {
+        duResManager* resources = ResManagerOfPlugin(this);
+        auto* resource = resources ? static_cast<duCursor*>(resources->GetResObj(cursor_, DURES_CURSOR)) : nullptr;
+        if (resource) cursor = resource->GetHCursor();
+    }
+    ::SetCursor(cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+TiXmlElement* duPluginBase::Element() const {
+    return properties_ ? properties_->Element() : nullptr;
+}
+
+BOOL duPluginBase::BindAttribute(UINT type, LPCWSTR name, void* field, size_t capacity) {
+    return properties_ ? properties_->BindAttribute(type, name, field, capacity) : FALSE;
+}
+
+void duPluginBase::ReadCommonAttributes(TiXmlElement* element) {
+    CopyField(type_, ElementTag(element).c_str());
+    std::wstring value;
+    if (GetAttribute(element, "name", &value)) CopyField(name_, value.c_str());
+    if (GetAttribute(element, "style", &value)) CopyField(style_, value.c_str());
+    if (GetAttribute(element, "cursor", &value)) CopyField(cursor_, value.c_str());
+    if (GetAttribute(element, "text", &value)) text_ = value;
+    ReadBool(element, "visible", &visible_);
+    ReadBool(element, "cached", &cached_);
+    ReadBool(element, "opaque", &opaque_);
+    ReadInt(element, "zorder", &zorder_);
+    ReadPosition(element, "left", &left_);
+    if (GetAttribute(element, "alpha", &value) && !value.empty()) alpha_ = ParseSkinInt(value.c_str());
+    ReadPosition(element, "top", &top_);
+    ReadInt(element, "right", &right_);
+    ReadInt(element, "bottom", &bottom_);
+    ReadInt(element, "horzanchor", &horzAnchor_);
+    ReadInt(element, "vertanchor", &vertAnchor_);
+    ReadSize(element, "width", horzAnchor_, &width_);
+    ReadSize(element, "height", vertAnchor_, &height_);
+    ReadInt(element, "taborder", &tabOrder_);
+}
+
+BOOL duPluginBase::LoadFromXml(TiXmlElement* element, duWindowContext* context) {
+    if (!element || !context) return FALSE;
+    hwnd_ = context->hwnd();
+    ReadCommonAttributes(element);
+
+    properties_ = std::make_unique<duPropertyGroup>(element);
+    OnCreate();
+    properties_->Fill();
+
+    if (parent_) {
+        Resize(nullptr);
+        // One layer above the parent (wrapping like the unsigned layer order: -1 is followed by 0).
+        if (zorder_ == 0) zorder_ = static_cast<int>(static_cast<UINT>(parent_->GetZorder()) + 1u);
+    } else {
+        rect_ = RECT{0, 0, width_, height_};
+    }
+    RegisterPlugin(this);
+
+    for (TiXmlElement* childElement = element->FirstChildElement(); childElement;
+         childElement = childElement->NextSiblingElement()) {
+        du_ptr<duPluginBase> child = CreatePlugin(ElementTag(childElement).c_str());
+        if (!child) continue;
+        RegisterTypeInfo(child.get());
+        duPluginBase* linked = child.release();  // the tree owns it from here
+        AppendChild(this, linked);
+        linked->LoadFromXml(childElement, context);
+    }
+    return TRUE;
+}

@@ -1,0 +1,47 @@
+// The root plugin of a skinned window (element "duwindow").
+#pragma once
+
+#include "duPluginBase.h"
+
+class duWindow : public duPluginBase {
+    DU_DECLARE_CLASS(duWindow)
+
+public:
+    typedef duPluginBase BaseClass;
+
+    duWindow() = default;
+
+    // Binds the window attributes: caption height, size limits, initial position, resize border,
+    // shaping region and layered mode.
+    void OnCreate() override;
+    // The root is always drawn from a cached window bitmap.
+    void OnInit() override;
+    void DrawObject(HDC hdc) override;
+
+    int CaptionHeight() const { return captionHeight_; }
+    int MinWidth() const { return minWidth_; }
+    int MinHeight() const { return minHeight_; }
+    int MaxWidth() const { return maxWidth_; }
+    int MaxHeight() const { return maxHeight_; }
+    // Initial position; -1 centres the window on that axis.
+    int InitialX() const { return x_; }
+    int InitialY() const { return y_; }
+    int BorderSize() const { return borderSize_; }
+    LPCWSTR RegionName() const { return rgn_; }
+    bool IsLayered() const { return layered_ != 0; }
+
+protected:
+    ~duWindow() = default;
+
+private:
+    INT32 captionHeight_ = 0;
+    INT32 minWidth_ = 0;
+    INT32 minHeight_ = 0;
+    INT32 maxWidth_ = 0;
+    INT32 maxHeight_ = 0;
+    INT32 x_ = 0;
+    INT32 y_ = 0;
+    INT32 borderSize_ = 0;
+    wchar_t rgn_[kTextFieldChars] = {};
+    INT32 layered_ = 0;
+};
