@@ -2,30 +2,29 @@
 
 #include "SkinDocument.h"
 #include "duWindow.h"
+#include "controls/ControlClasses.h"
+
+#include <iterator>
 
 namespace {
 
-template <class T>
-duPluginBase* Make() {
-    return new T();
+// The core's own row; the control families' rows are in controls/ControlClasses.cpp.
+const PluginClass kCorePluginClasses[] = {
+    {L"duwindow", &MakePlugin<duWindow>},
+};
+
+const PluginClass* FindRow(const PluginClass* first, const PluginClass* last, const wchar_t* tag) {
+    for (; first != last; ++first) {
+        if (EqualsIgnoringCase(first->tag, tag)) return first;
+    }
+    return nullptr;
 }
-
-struct PluginClass {
-    const wchar_t* tag;
-    duPluginBase* (*create)();
-};
-
-// One row per element tag. A control family adds its rows here.
-const PluginClass kPluginClasses[] = {
-    {L"duwindow", &Make<duWindow>},
-};
 
 }  // namespace
 
 du_ptr<duPluginBase> CreatePlugin(const wchar_t* tag) {
     if (!tag) return nullptr;
-    for (const PluginClass& row : kPluginClasses) {
-        if (EqualsIgnoringCase(row.tag, tag)) return du_ptr<duPluginBase>(row.create());
-    }
-    return nullptr;
+    const PluginClass* row = FindRow(std::begin(kCorePluginClasses), std::end(kCorePluginClasses), tag);
+    if (!row) row = FindRow(kControlClasses, kControlClasses + kControlClassCount, tag);
+    return row ? du_ptr<duPluginBase>(row->create()) : nullptr;
 }

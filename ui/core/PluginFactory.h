@@ -3,6 +3,17 @@
 
 #include "duPluginBase.h"
 
+// One row of the factory: an element tag and the function that makes its plugin.
+struct PluginClass {
+    const wchar_t* tag;
+    duPluginBase* (*create)();
+};
+
+template <class T>
+duPluginBase* MakePlugin() {
+    return new T();
+}
+
 // A new, empty plugin of the class that `tag` names (compared ignoring case); null for a tag that
 // names no plugin class.
 du_ptr<duPluginBase> CreatePlugin(const wchar_t* tag);
