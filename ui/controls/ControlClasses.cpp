@@ -1,9 +1,30 @@
 #include "controls/ControlClasses.h"
 
+#include <iterator>
+
+#include "controls/duAnimation.h"
+#include "controls/duButton.h"
+#include "controls/duLEDTimer.h"
+#include "controls/duLayout.h"
+#include "controls/duPie.h"
+#include "controls/duStatic.h"
 #include "core/PluginFactory.h"
 
 // A control family adds one row per class it makes.
 const PluginClass kControlClasses[] = {
-    {L"", nullptr},  // placeholder until the first control family lands; an empty tag matches no element
+    // Buttons and text controls.
+    {L"button", &MakePlugin<duButton>},
+    {L"checkbox", &MakePlugin<duCheckBox>},
+    {L"radio", &MakePlugin<duRadio>},
+    {L"link", &MakePlugin<duLink>},
+    {L"static", &MakePlugin<duStatic>},
+    {L"staticex", &MakePlugin<duStaticEx>},
+    // Layout containers and animation.
+    {L"layout", &MakePlugin<duLayout>},
+    {L"gridlayout", &MakePlugin<duGridLayout>},
+    {L"animation", &MakePlugin<duAnimation>},
+    {L"gifctrl", &MakePlugin<duGifCtrl>},
+    {L"ledtimer", &MakePlugin<duLEDTimer>},
+    {L"pie", &MakePlugin<duPie>},
 };
-const std::size_t kControlClassCount = 0;
+const std::size_t kControlClassCount = std::size(kControlClasses);

@@ -108,18 +108,32 @@ TESSELUI_API duPlugin* TESSELUI_CALL GetPluginByName(HWND hwnd, LPCWSTR name) {
     return context ? context->FindByName(name) : nullptr;
 }
 
-// Focus, tool tips, painting and popup menus belong to the window's message handling; until a window
-// handles them these queries answer as for a window that has none of them.
-TESSELUI_API duPlugin* TESSELUI_CALL GetFocusPlugin(HWND) {
-    return nullptr;
+TESSELUI_API duPlugin* TESSELUI_CALL GetFocusPlugin(HWND hwnd) {
+    duWindowContext* context = duWindowContext::FromWindow(hwnd);
+    return context && IsValidPlugin(context->focus()) ? context->focus() : nullptr;
 }
-TESSELUI_API void TESSELUI_CALL SetFocusPlugin(HWND, duPlugin*) {}
-TESSELUI_API int TESSELUI_CALL SetMaxTipWidth(HWND, int) {
-    return -1;
+
+TESSELUI_API void TESSELUI_CALL SetFocusPlugin(HWND hwnd, duPlugin* plugin) {
+    if (duWindowContext* context = duWindowContext::FromWindow(hwnd)) context->SetFocusPlugin(plugin);
 }
-TESSELUI_API BOOL TESSELUI_CALL Plugin_Redraw(duPlugin*, BOOL) {
-    return FALSE;
+
+TESSELUI_API int TESSELUI_CALL SetMaxTipWidth(HWND hwnd, int width) {
+    duWindowContext* context = duWindowContext::FromWindow(hwnd);
+    return context ? context->SetMaxTipWidth(width) : -1;
 }
+
+TESSELUI_API BOOL TESSELUI_CALL Plugin_Redraw(duPlugin* plugin, BOOL reset) {
+    // The plugin is looked up before anything of it is read: a stale pointer is refused, not read.
+    if (!duWindowContext::OfPlugin(plugin)) return FALSE;
+    if (reset) {
+        plugin->OnRedraw();
+        if (!IsValidPlugin(plugin)) return FALSE;
+    }
+    duWindowContext* context = duWindowContext::OfPlugin(plugin);
+    return context && context->RedrawPlugin(plugin) ? TRUE : FALSE;
+}
+
+// Popup menus belong to the menu family of controls; until it exists no menu can be shown.
 TESSELUI_API int TESSELUI_CALL Plugin_TrackPopupMenu(HWND, duWindowManager*, LPCWSTR, LPCWSTR, int, int, UINT) {
     return 0;
 }

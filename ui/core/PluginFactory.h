@@ -17,3 +17,8 @@ duPluginBase* MakePlugin() {
 // A new, empty plugin of the class that `tag` names (compared ignoring case); null for a tag that
 // names no plugin class.
 du_ptr<duPluginBase> CreatePlugin(const wchar_t* tag);
+
+// Adds a class for a tag that neither the core nor a control family makes (test plugins, tools
+// built on the library); false when the tag is taken. Unregistering removes such a row again.
+bool RegisterPluginClass(const wchar_t* tag, duPluginBase* (*create)());
+void UnregisterPluginClass(const wchar_t* tag);

@@ -1,4 +1,5 @@
-// The root plugin of a skinned window (element "duwindow").
+// The root plugin of a skinned window (element "duwindow"): the window's caption drag area, resize
+// margin, size limits, initial position, shape and layered mode.
 #pragma once
 
 #include "duPluginBase.h"
@@ -14,9 +15,16 @@ public:
     // Binds the window attributes: caption height, size limits, initial position, resize border,
     // shaping region and layered mode.
     void OnCreate() override;
-    // The root is always drawn from a cached window bitmap.
+    // The root is always drawn from a cached window bitmap; a layered skin makes the window layered.
     void OnInit() override;
+    // A press in the caption area of a window that is not maximised starts moving the window.
+    void OnMouseLDown(POINT pt) override;
     void DrawObject(HDC hdc) override;
+
+    // WM_NCHITTEST for a client point: the resize margin's edge and corner codes, else HTCLIENT.
+    // The code is kept (HitCode).
+    UINT NcHitTest(POINT pt);
+    UINT HitCode() const { return hitCode_; }
 
     int CaptionHeight() const { return captionHeight_; }
     int MinWidth() const { return minWidth_; }
@@ -44,4 +52,5 @@ private:
     INT32 borderSize_ = 0;
     wchar_t rgn_[kTextFieldChars] = {};
     INT32 layered_ = 0;
+    UINT hitCode_ = HTCLIENT;
 };

@@ -48,6 +48,10 @@ public:
     BOOL ChangeSkin(LPCWSTR path) override;
     BOOL RedrawPlugin(duPlugin* plugin) override;
 
+    // True when the skin's script runs in a script engine: plugin events then call its functions.
+    // The library has no script engine yet.
+    bool HasScriptSite() const { return false; }
+
     // A window's context leaves the manager when its window is destroyed (the context is destroyed).
     void ReleaseWindow(HWND hwnd);
 
