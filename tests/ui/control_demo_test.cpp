@@ -1,0 +1,62 @@
+// The controls demo skin (tools/skins/controls) loads from its folder, makes every control of the
+// family and shows their initial states.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "control_fixture.h"
+#include "controls/duButton.h"
+
+namespace {
+
+using controltest::Canvas;
+
+// The demo skin's folder, found from this source file's place in the tree (under Wine a Unix path
+// is reached through drive Z:).
+std::wstring DemoSkinFolder() {
+    std::string path = __FILE__;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    path = path.substr(0, path.rfind("\\tests\\ui\\")) + "\\tools\\skins\\controls\\";
+    if (path[0] == '\\') path = "Z:" + path;
+    return std::wstring(path.begin(), path.end());
+}
+
+TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
+    skintest::StylePtr style(LoadStyleW((DemoSkinFolder() + L"config.xml").c_str()));
+    ASSERT_TRUE(style);
+    skintest::HostWindow host(480, 392);
+    ASSERT_TRUE(WindowManager_Attach(style.get(), host.hwnd(), L"controls"));
+
+    std::set<std::wstring> classes;
+    duPlugin* root = GetPluginByName(host.hwnd(), L"controls");
+    ASSERT_TRUE(root);
+    std::vector<duPlugin*> pending{root};
+    while (!pending.empty()) {
+        duPlugin* plugin = pending.back();
+        pending.pop_back();
+        classes.insert(plugin->GetClassName());
+        for (duPlugin* child = plugin->GetFirstChild(); child; child = child->GetNextSibling())
+            pending.push_back(child);
+    }
+    for (const wchar_t* name : {L"duButton", L"duCheckBox", L"duRadio", L"duLink", L"duStatic", L"duStaticEx",
+                                L"duLayout", L"duGridLayout", L"duAnimation", L"duGifCtrl", L"duLEDTimer", L"duPie"}) {
+        EXPECT_TRUE(classes.count(name)) << std::string(name, name + wcslen(name));
+    }
+
+    EXPECT_TRUE(static_cast<duCheckBox*>(GetPluginByName(host.hwnd(), L"autoupdate"))->IsChecked());
+    EXPECT_TRUE(static_cast<duRadio*>(GetPluginByName(host.hwnd(), L"medium"))->IsChecked());
+    EXPECT_FALSE(static_cast<duRadio*>(GetPluginByName(host.hwnd(), L"low"))->IsChecked());
+    // Every picture of the skin was found and decoded.
+    Canvas canvas(480, 392);
+    canvas.Fill(0);
+    SendMessageW(host.hwnd(), WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
+    RECT play{};
+    GetPluginByName(host.hwnd(), L"play")->GetRect(&play);
+    EXPECT_EQ(canvas.At(play.left + 18, play.top + 14), 0xFFFFFFFFu);  // the white play icon
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "controls/ControlSupport.h"
+
+#include <cwchar>
+
+#include "core/Drawing.h"
+#include "core/DrawingHandles.h"
+#include "core/LibraryServices.h"
+#include "core/WindowContext.h"
+#include "core/WindowServices.h"
+#include "core/duResManager.h"
+#include "core/duStyle.h"
+
+namespace controls {
+
+namespace {
+
+duResBase* ResourceOf(duPlugin* plugin, LPCWSTR name, UINT kind) {
+    if (!name || !*name) return nullptr;
+    duResManager* resources = ResManagerOfPlugin(plugin);
+    return resources ? resources->GetResObj(name, kind) : nullptr;
+}
+
+}  // namespace
+
+duStyleGroup* StyleGroupOf(duPlugin* plugin) {
+    return plugin ? static_cast<duStyleGroup*>(ResourceOf(plugin, plugin->GetStyle(), DURES_STYLE)) : nullptr;
+}
+
+duImage* ImageOf(duPlugin* plugin, LPCWSTR name) {
+    return static_cast<duImage*>(ResourceOf(plugin, name, DURES_IMAGE));
+}
+
+duFont* FontOf(duPlugin* plugin, LPCWSTR name) {
+    return static_cast<duFont*>(ResourceOf(plugin, name, DURES_FONT));
+}
+
+RECT LocalRect(duPlugin* plugin) {
+    RECT bounds{};
+    plugin->GetRect(&bounds);
+    return RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+RECT IconRect(int x, int y, int width, int height, const RECT& local) {
+    const int left = x == -1 ? (local.right - local.left - width) / 2 : x;
+    const int top = y == -1 ? (local.bottom - local.top - height) / 2 : y;
+    return RECT{left, top, left + width, top + height};
+}
+
+RECT BadgeRect(int x, int y, int width, int height, const RECT& local) {
+    const int left = x == -1 ? local.right - local.left - width : x;
+    const int top = y == -1 ? local.bottom - local.top - height : y;
+    return RECT{left, top, left + width, top + height};
+}
+
+void DrawPicture(HDC hdc, duImage* image, const RECT& target, int alpha, bool gray) {
+    if (!hdc || !image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return;
+    if (target.right <= target.left || target.bottom <= target.top) return;
+    du_ptr<duImage> grayCopy;
+    if (gray) {
+        grayCopy.reset(image->CreateGrayCopy());
+        if (!grayCopy) return;
+        image = grayCopy.get();
+    }
+    const RECT source{0, 0, image->GetWidth(), image->GetHeight()};
+    DuBlendImage(hdc, image, target, source, alpha);
+}
+
+void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha) {
+    if (!hdc || !image || alpha <= 0) return;
+    HBITMAP bitmap = image->GetFrameBitmap(frame);
+    const int width = image->GetWidth(), height = image->GetHeight();
+    if (!bitmap || width <= 0 || height <= 0) return;
+    drawing::MemoryDC source(hdc);
+    if (!source.get()) return;
+    drawing::SelectIn select(source.get(), bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha > 255 ? 255 : alpha), AC_SRC_ALPHA};
+    AlphaBlend(hdc, x, y, width, height, source.get(), 0, 0, width, height, blend);
+}
+
+void CopyText(wchar_t* field, size_t capacity, LPCWSTR value) {
+    if (!field || capacity == 0) return;
+    if (!value) {
+        field[0] = L'\0';
+        return;
+    }
+    lstrcpynW(field, value, static_cast<int>(capacity));
+}
+
+BOOL SetTimer(duPlugin* plugin, UINT id, UINT elapse) {
+    return SetPluginTimer(plugin, id, elapse);
+}
+
+BOOL KillTimer(duPlugin* plugin, UINT id) {
+    return KillPluginTimer(plugin, id);
+}
+
+BOOL AddHook(duPlugin* plugin) {
+    return ::AddHook(plugin);
+}
+
+BOOL RemoveHook(duPlugin* plugin) {
+    return ::RemoveHook(plugin) > 0 ? TRUE : FALSE;
+}
+
+void ShowToolTip(duPlugin* plugin, LPCWSTR text) {
+    ::ShowToolTip(plugin, text);
+}
+
+void HideToolTip(duPlugin* plugin) {
+    ::HideToolTip(plugin);
+}
+
+BOOL Redraw(duPlugin* plugin, BOOL reset) {
+    return Plugin_Redraw(plugin, reset);
+}
+
+void Relayout(duPlugin* plugin) {
+    if (duWindowContext::OfPlugin(plugin))
+        Plugin_Resize(plugin, nullptr);
+    else if (plugin)
+        plugin->Resize(nullptr);
+}
+
+LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+    return ::Notify(plugin, code, param1, param2);
+}
+
+}  // namespace controls

@@ -1,0 +1,68 @@
+// What the control families share: resource lookups through the control's window, the rectangles
+// of icons and badges, picture drawing, and the window services a control calls (timers, hooks,
+// tool tips, redraws, notifications).
+#pragma once
+
+#include "core/duPluginBase.h"
+
+class duFont;
+class duImage;
+class duStyleGroup;
+
+namespace controls {
+
+// Checked draw states keep a bit in the upper byte of the state.
+constexpr UINT kCheckedStateBits = 0xFF00;
+// Every state a style item can name ("all").
+constexpr UINT kAllStates = 0x3D1F;
+
+inline bool IsCheckedState(UINT state) {
+    return (state & kCheckedStateBits) != 0;
+}
+
+// The style group named by the control's `style`, or null.
+duStyleGroup* StyleGroupOf(duPlugin* plugin);
+// Resources of the control's skin by name; null for an empty name or a missing resource.
+duImage* ImageOf(duPlugin* plugin, LPCWSTR name);
+duFont* FontOf(duPlugin* plugin, LPCWSTR name);
+
+// The control's rectangle moved to the origin: (0, 0, width, height).
+RECT LocalRect(duPlugin* plugin);
+
+// Where an icon goes inside a control of the given size: at (x, y), where -1 centres the icon on
+// that axis.
+RECT IconRect(int x, int y, int width, int height, const RECT& local);
+// Where a badge goes: as IconRect, except that -1 puts it against the right or bottom edge.
+RECT BadgeRect(int x, int y, int width, int height, const RECT& local);
+
+// Stretches the whole picture onto `target` with per-pixel alpha and the constant `alpha`; nothing
+// for a missing or empty picture or an empty target. With `gray` a gray copy is drawn (made for this
+// call and released after it).
+void DrawPicture(HDC hdc, duImage* image, const RECT& target, int alpha, bool gray = false);
+
+// Alpha-blends one frame of a picture, unscaled, with its top-left corner at (x, y).
+void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha);
+
+// Copies at most `capacity` - 1 characters into a fixed text field; null clears the field.
+void CopyText(wchar_t* field, size_t capacity, LPCWSTR value);
+
+// --- window services (each does nothing and returns 0 when the plugin's window is not attached) ---
+
+// Starts the window timer `id` for the plugin; 0 when the id is already in use in the window.
+BOOL SetTimer(duPlugin* plugin, UINT id, UINT elapse);
+// Stops the timer and forgets it; 0 when it was not running.
+BOOL KillTimer(duPlugin* plugin, UINT id);
+// The plugin receives OnHookMessage for every message of its window.
+BOOL AddHook(duPlugin* plugin);
+BOOL RemoveHook(duPlugin* plugin);
+// Shows `text` as the window's tool tip (nothing for an empty text); HideToolTip takes it away.
+void ShowToolTip(duPlugin* plugin, LPCWSTR text);
+void HideToolTip(duPlugin* plugin);
+// Repaints the plugin at once; with `reset` its OnRedraw runs first.
+BOOL Redraw(duPlugin* plugin, BOOL reset);
+// Lays the plugin out again inside its parent and tells the parent when its rectangle changed.
+void Relayout(duPlugin* plugin);
+// The host notification (WM_DIRECTUI_NOTIFY); returns the host's answer.
+LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1 = 0, INT32 param2 = 0);
+
+}  // namespace controls
