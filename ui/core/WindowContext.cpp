@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <unordered_map>
 
+#include "LibraryInit.h"
 #include "LibraryServices.h"
 #include "PluginFactory.h"
 #include "PluginTree.h"
@@ -87,10 +88,14 @@ std::vector<duPlugin*> duZorderList::BottomUp() const {
 }
 
 duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
+    // The window's list holds live plugins only (they leave it before they are destroyed), so a
+    // plugin's own rectangle, which holds its visible rectangle, rules most of them out cheaply.
     auto meets = [&area](duPlugin* plugin) {
+        RECT rect{}, common{};
+        plugin->GetRect(&rect);
+        if (!IntersectRect(&common, &rect, &area)) return false;
         if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) return false;
         const RECT visible = VisibleRectOf(plugin);
-        RECT common{};
         return IntersectRect(&common, &visible, &area) != FALSE;
     };
     // Inserted in painting order, so each layer keeps the order of the window's list.
@@ -182,12 +187,12 @@ bool duWindowContext::Attach(TiXmlElement* windowElement) {
     SetClassLongPtrW(hwnd_, GCL_STYLE,
                      static_cast<LONG_PTR>(GetClassLongPtrW(hwnd_, GCL_STYLE) | CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));
     const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) |
-                                            WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE,
+                      (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     const LONG_PTR exStyle = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE,
-                      exStyle & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE |
-                                                       WS_EX_STATICEDGE));
+    SetWindowLongPtrW(
+        hwnd_, GWL_EXSTYLE,
+        exStyle & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
 
     SetLastError(0);
     const LONG_PTR previous =
@@ -216,9 +221,8 @@ bool duWindowContext::Attach(TiXmlElement* windowElement) {
     if (IsLayered()) FullPaint(nullptr);
 
     toolTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (toolTip_)
-        ::SetWindowPos(toolTip_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                               CW_USEDEFAULT, hwnd_, nullptr, LibraryModule(), nullptr);
+    if (toolTip_) ::SetWindowPos(toolTip_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return true;
 }
 
@@ -523,6 +527,7 @@ constexpr ScriptArg I = ScriptArg::kInt;
 constexpr ScriptArg D = ScriptArg::kObject;
 
 // Codes 2 to 52 in order: the script event name and the kinds of param1 and param2.
+// clang-format off
 const ScriptEvent kScriptEvents[] = {
     {L"ShowControl", I, E},      {L"MouseIn", I, I},          {L"MouseLeave", E, E},
     {L"MouseLDown", I, I},       {L"MouseLUp", I, I},         {L"MouseRDown", I, I},
@@ -542,6 +547,7 @@ const ScriptEvent kScriptEvents[] = {
     {L"TreeListItemChecked", I, I}, {L"MenuItemInit", E, E},  {L"MenuClick", E, E},
     {L"MenuSize", E, E},         {L"MenuInit", E, E},         {nullptr, E, E},
 };
+// clang-format on
 
 const ScriptEvent* ScriptEventOf(UINT code) {
     const UINT index = code - kFirstScriptCode;
@@ -582,6 +588,7 @@ void CallScriptEvent(duWindowContext* context, duPlugin* plugin, UINT code, INT3
     swprintf(function, 1024, L"%ls_%ls_%ls", root->GetName(), plugin->GetName(), event->name);
     // Automation takes the arguments last first.
     VARIANT args[3];
+    VariantInit(&args[2]);
     args[2].vt = VT_DISPATCH;
     args[2].pdispVal = plugin;
     args[1] = ScriptValue(context, event->first, param1);

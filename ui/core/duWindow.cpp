@@ -30,8 +30,7 @@ void duWindow::OnCreate() {
 void duWindow::OnInit() {
     SetCached(TRUE);
     HWND hwnd = GetHwnd();
-    if (layered_ && hwnd)
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    if (layered_ && hwnd) SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
 }
 
 void duWindow::OnMouseLDown(POINT pt) {

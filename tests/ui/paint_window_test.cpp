@@ -1,0 +1,244 @@
+// Painting of attached windows, on pixels: the full paint in layer order with every plugin clipped
+// to its visible part, hover and partial redraws that repaint only their rectangle, layered windows
+// with per-pixel alpha, and the caret a layered window draws itself.
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace {
+
+using wintest::Log;
+using wintest::ScreenPixel;
+using wintest::Surface;
+using wintest::Window;
+
+// Premultiplied BGRA as the window bitmap holds it, and 0xRRGGBB as the screen shows it.
+constexpr DWORD kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kRed = 0xFFFF0000, kYellow = 0xFFFFFF00;
+constexpr DWORD kScreenBlue = 0x0000FF, kScreenGreen = 0x00FF00, kScreenRed = 0xFF0000, kScreenYellow = 0xFFFF00;
+
+const std::wstring kTheme =
+    L"<theme><dsstyle>"
+    L" <style name=\"bg\"><rect state=\"all\" bfill=\"true\" fillcolor=\"RGB(0,0,255)\"/></style>"
+    L" <style name=\"box\"><rect state=\"normal\" bfill=\"true\" fillcolor=\"RGB(0,255,0)\"/>"
+    L"                    <rect state=\"over\" bfill=\"true\" fillcolor=\"RGB(255,0,0)\"/></style>"
+    L" <style name=\"lid\"><rect state=\"all\" bfill=\"true\" fillcolor=\"RGB(255,255,0)\"/></style>"
+    L"</dsstyle></theme>";
+
+// a and b side by side; lid over the right end of a (a later sibling in the same layer); hidden is
+// not shown; parent holds a child that sticks out of it; top (zorder -1, written first) covers the
+// left end of a.
+const wchar_t kPlugins[] =
+    L"<duwindow name=\"main\" style=\"bg\" width=\"300\" height=\"200\">"
+    L" <probe name=\"top\" style=\"lid\" zorder=\"-1\" left=\"5\" top=\"15\" width=\"10\" height=\"10\"/>"
+    L" <probe name=\"a\" style=\"box\" left=\"10\" top=\"10\" width=\"50\" height=\"30\"/>"
+    L" <probe name=\"b\" style=\"box\" left=\"70\" top=\"10\" width=\"50\" height=\"30\"/>"
+    L" <probe name=\"lid\" style=\"lid\" left=\"50\" top=\"20\" width=\"5\" height=\"5\"/>"
+    L" <probe name=\"hidden\" style=\"lid\" visible=\"false\" left=\"150\" top=\"10\" width=\"20\" height=\"20\"/>"
+    L" <probe name=\"parent\" style=\"box\" left=\"200\" top=\"100\" width=\"50\" height=\"50\">"
+    L"  <probe name=\"child\" style=\"lid\" left=\"40\" top=\"0\" width=\"40\" height=\"20\"/>"
+    L" </probe>"
+    L"</duwindow>";
+
+TEST(PaintWindowTest, FullPaintDrawsEveryVisiblePluginInLayerOrderClippedToItsVisiblePart) {
+    Window window(kPlugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    Surface surface(300, 200);
+    EXPECT_EQ(window.Send(WM_PAINT, reinterpret_cast<WPARAM>(surface.dc())), 0);
+    struct Case {
+        int x, y;
+        DWORD pixel;
+    };
+    const Case cases[] = {
+        {2, 2, kBlue},        // the root
+        {30, 30, kGreen},     // a
+        {52, 22, kYellow},    // lid over a
+        {8, 18, kYellow},     // top over a, although written before it
+        {12, 18, kYellow},    //
+        {100, 30, kGreen},    // b
+        {160, 20, kBlue},     // hidden: not painted
+        {245, 105, kYellow},  // the child inside its parent
+        {255, 105, kBlue},    // the part of the child outside its parent is clipped away
+        {299, 199, kBlue},    //
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(surface.At(c.x, c.y), c.pixel) << c.x << "," << c.y;
+    // Each plugin painted once, with its origin at its corner and its visible part as clip.
+    wintest::ProbePlugin* child = window.probe(L"child");
+    EXPECT_EQ(child->paints, 1);
+    EXPECT_EQ(skintest::RectText(child->lastClip), "(0,0)-(10,20)");
+    EXPECT_EQ(window.probe(L"hidden")->paints, 0);
+    // The window bitmap keeps the frame.
+    ASSERT_NE(window.context()->windowBits(), nullptr);
+    EXPECT_EQ(window.context()->windowBits()[30 * 300 + 30], kGreen);
+}
+
+TEST(PaintWindowTest, HoverRepaintsTheHotPluginOnScreen) {
+    Window window(kPlugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    UpdateWindow(window.hwnd());
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 30), kScreenGreen);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenGreen);
+
+    window.Mouse(WM_MOUSEMOVE, 30, 30);  // the probe turns "over" and redraws itself
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 30), kScreenRed);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 52, 22), kScreenYellow);  // the lid stays on top
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenGreen);
+
+    window.Mouse(WM_MOUSEMOVE, 100, 30);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 30), kScreenGreen);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenRed);
+}
+
+TEST(PaintWindowTest, ARedrawRepaintsOnlyThePluginsRectangle) {
+    Window window(kPlugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    UpdateWindow(window.hwnd());
+    for (const wchar_t* name : {L"a", L"b", L"lid", L"top", L"parent"})
+        window.probe(name)->paints = 0;
+
+    // Both change state, only a is redrawn.
+    window[L"a"]->SetState(DU_STATE_OVER);
+    window[L"b"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 30), kScreenRed);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenGreen);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 52, 22), kScreenYellow);  // what lies over a is painted again
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 8, 18), kScreenYellow);
+    EXPECT_EQ(window.probe(L"a")->paints, 1);
+    EXPECT_EQ(window.probe(L"lid")->paints, 1);
+    EXPECT_EQ(window.probe(L"top")->paints, 1);
+    EXPECT_EQ(window.probe(L"b")->paints, 0);
+    EXPECT_EQ(window.probe(L"parent")->paints, 0);
+
+    // With the reset flag the plugin hears of it first.
+    Log().clear();
+    EXPECT_TRUE(Plugin_Redraw(window[L"b"], TRUE));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"redraw b"}));
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenRed);
+
+    // Hiding a plugin and redrawing it shows what lies below.
+    window[L"b"]->SetVisible(FALSE);
+    EXPECT_TRUE(Plugin_Redraw(window[L"b"], FALSE));
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenBlue);
+    EXPECT_FALSE(Plugin_Redraw(nullptr, FALSE));
+}
+
+TEST(PaintWindowTest, PrintClientPaintsIntoAnyDeviceContext) {
+    Window window(kPlugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    Surface surface(300, 200);
+    window.Send(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    EXPECT_EQ(surface.At(30, 30), kGreen);
+    EXPECT_EQ(surface.At(2, 2), kBlue);
+    EXPECT_EQ(window.context()->windowBits(), nullptr);  // the window bitmap is not involved
+}
+
+const std::wstring kLayeredTheme =
+    L"<theme><dsstyle>"
+    L" <style name=\"glass\"><rect state=\"all\" bfill=\"true\" fillcolor=\"RGB(0,0,255)\"/></style>"
+    L" <style name=\"box\"><rect state=\"normal\" bfill=\"true\" fillcolor=\"RGB(0,255,0)\"/>"
+    L"                    <rect state=\"over\" bfill=\"true\" fillcolor=\"RGB(255,0,0)\"/></style>"
+    L"</dsstyle></theme>";
+
+const wchar_t kLayered[] =
+    L"<duwindow name=\"main\" style=\"glass\" alpha=\"128\" layered=\"true\" width=\"200\" height=\"100\">"
+    L" <probe name=\"a\" style=\"box\" left=\"10\" top=\"10\" width=\"50\" height=\"30\"/>"
+    L" <probe name=\"b\" style=\"box\" left=\"100\" top=\"10\" width=\"50\" height=\"30\"/>"
+    L"</duwindow>";
+
+// A premultiplied pixel's alpha and blue within rounding.
+void ExpectTranslucentBlue(DWORD pixel) {
+    EXPECT_NEAR(static_cast<int>(pixel >> 24), 128, 1) << std::hex << pixel;
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 128, 1) << std::hex << pixel;
+    EXPECT_EQ(pixel & 0x00FFFF00, 0u) << std::hex << pixel;
+}
+
+TEST(PaintWindowTest, ALayeredWindowKeepsPerPixelAlpha) {
+    Window window(kLayered, kLayeredTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    EXPECT_NE(GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    // Painted at attach: the translucent root and opaque plugins.
+    const DWORD* bits = window.context()->windowBits();
+    ASSERT_NE(bits, nullptr);
+    ExpectTranslucentBlue(bits[5 * 200 + 5]);
+    EXPECT_EQ(bits[20 * 200 + 20], kGreen);
+
+    // A partial redraw changes the window bitmap inside the plugin's rectangle only.
+    window[L"a"]->SetState(DU_STATE_OVER);
+    window[L"b"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));
+    EXPECT_EQ(bits[20 * 200 + 20], kRed);
+    EXPECT_EQ(bits[20 * 200 + 120], kGreen);
+    ExpectTranslucentBlue(bits[5 * 200 + 5]);
+
+    // A resize paints the whole window again at its new size.
+    SetWindowPos(window.hwnd(), nullptr, 0, 0, 240, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(window.context()->windowBitmapSize().cx, 240);
+    bits = window.context()->windowBits();
+    EXPECT_EQ(bits[20 * 240 + 120], kRed);
+    ExpectTranslucentBlue(bits[110 * 240 + 230]);
+}
+
+TEST(PaintWindowTest, ALayeredWindowDrawsAndBlinksItsOwnCaret) {
+    Window window(kLayered, kLayeredTheme);
+    ASSERT_TRUE(window.attached);
+    duWindowContext* context = window.context();
+    duPlugin* a = window[L"a"];
+    ASSERT_TRUE(CreateCaret(a, 12));
+    EXPECT_TRUE(context->hasCaretBitmap());
+    ASSERT_TRUE(SetCaretPosition(a, 30, 15));
+    EXPECT_TRUE(context->caretShown());
+    const DWORD* frame = context->caretFrameBits();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame[15 * 200 + 30], 0xFF000000u);  // opaque black, one pixel wide, 12 tall
+    EXPECT_EQ(frame[26 * 200 + 30], 0xFF000000u);
+    EXPECT_EQ(frame[27 * 200 + 30], kGreen);
+    EXPECT_EQ(frame[15 * 200 + 31], kGreen);
+    EXPECT_EQ(context->windowBits()[15 * 200 + 30], kGreen);  // the window bitmap stays clean
+
+    // Each tick of the caret timer toggles it.
+    ASSERT_TRUE(ShowCaret(a));
+    window.Send(WM_TIMER, context->caretTimerId());
+    EXPECT_FALSE(context->caretShown());
+    window.Send(WM_TIMER, context->caretTimerId());
+    EXPECT_TRUE(context->caretShown());
+    EXPECT_TRUE(window.host.Received(WM_TIMER).empty());
+
+    // No blinking while the window is being moved or sized.
+    window.Send(WM_ENTERSIZEMOVE);
+    window.Send(WM_TIMER, context->caretTimerId());
+    EXPECT_TRUE(context->caretShown());
+    window.Send(WM_EXITSIZEMOVE);
+
+    // Hiding takes the drawn caret off the screen; destroying frees it.
+    ASSERT_TRUE(HideCaret(a));
+    EXPECT_FALSE(context->caretShown());
+    ASSERT_TRUE(DestroyCaret(a));
+    EXPECT_FALSE(context->hasCaretBitmap());
+    window.Send(WM_TIMER, context->caretTimerId());
+    EXPECT_FALSE(context->caretShown());
+}
+
+TEST(PaintWindowTest, AnOrdinaryWindowUsesTheSystemCaret) {
+    Window window(kPlugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    duPlugin* a = window[L"a"];
+    ASSERT_TRUE(CreateCaret(a, 14));
+    ASSERT_TRUE(SetCaretPosition(a, 7, 9));
+    POINT at{};
+    GetCaretPos(&at);
+    EXPECT_EQ(at.x, 7);
+    EXPECT_EQ(at.y, 9);
+    GUITHREADINFO thread{sizeof thread};
+    GetGUIThreadInfo(GetCurrentThreadId(), &thread);
+    EXPECT_EQ(thread.hwndCaret, window.hwnd());
+    EXPECT_FALSE(window.context()->hasCaretBitmap());
+    EXPECT_TRUE(DestroyCaret(a));
+    GetGUIThreadInfo(GetCurrentThreadId(), &thread);
+    EXPECT_EQ(thread.hwndCaret, nullptr);
+}
+
+}  // namespace
