@@ -17,6 +17,7 @@ lumora_bootstrap() {
 lumora_build() {
     local arch=$1
     LUMORA_BUILD=${LUMORA_BUILD_DIR:-$LUMORA_ROOT/build/$arch}
+    mkdir -p "$LUMORA_BUILD"
     cmake -S "$LUMORA_ROOT" -B "$LUMORA_BUILD" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$LUMORA_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" \
         -DLUMORA_DEPS="$LUMORA_DEPS_ROOT/prefix/$arch" -DMINGW_DEPS_PREFIX="$LUMORA_DEPS_ROOT/prefix/$arch" >"$LUMORA_BUILD.configure.log" 2>&1 \
