@@ -592,8 +592,10 @@ class ProcessTest(unittest.TestCase):
             self.assertEqual(process.wait(WAIT_LIMIT_SECONDS), 0)
             process.stdout.close()
             process.stderr.close()
+            # A line is written when its exchange has finished, so lines of exchanges that overlap
+            # may come in either order; "seq" gives the order of arrival.
             with open(record_file, encoding="utf-8") as f:
-                lines = [json.loads(line) for line in f]
+                lines = sorted((json.loads(line) for line in f), key=lambda r: r["seq"])
             self.assertEqual([r["kind"] for r in lines], ["check_update", "send_feedback"])
             self.assertEqual(base64.b64decode(lines[0]["query_pairs_base64"][0][1]), "中".encode("utf-8"))
             self.assertEqual(lines[1]["reply"]["status"], 500)

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "DrawingCache.h"
 #include "DrawingHandles.h"
 #include "DrawingXml.h"
 #include "LibraryServices.h"
@@ -72,14 +73,6 @@ void DrawBands(int target, int targetLength, int source, int sourceLength, int h
     }
 }
 
-// True when the device context paints into a 32-bit DIB section, whose alpha bytes matter.
-bool IsDib32(HDC hdc) {
-    HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
-    DIBSECTION section = {};
-    if (!bitmap || GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return false;
-    return section.dsBm.bmBitsPixel == 32 && section.dsBm.bmBits;
-}
-
 // Draws the text block onto a copy of the pixels beneath it and puts the block back, so the text is
 // composed over the real background and the background's alpha stays as it was. GDI text would
 // otherwise clear the alpha bytes it touches. `block` and `visible` (the part of the block inside
@@ -89,40 +82,47 @@ void DrawTextOverBackground(HDC hdc, LPCWSTR text, const RECT& block, const RECT
                             UINT flags) {
     const int width = block.right - block.left;
     const int height = block.bottom - block.top;
-    void* bits = nullptr;
-    drawing::UniqueBitmap canvas(drawing::CreateDib32(width, height, &bits));
-    MemoryDC canvasDC(hdc);
-    if (!canvas || !canvasDC.get()) return;
-    SelectIn selectCanvas(canvasDC.get(), canvas.get());
-    BitBlt(canvasDC.get(), 0, 0, width, height, hdc, block.left, block.top, SRCCOPY);
+    // The canvas is the shared scratch surface (or a private one when it is busy); only its
+    // top-left width x height pixels are used, and every one of them is written below.
+    drawing::ScratchSurface scratch(width, height);
+    drawing::Surface32* canvas = scratch.get();
+    if (!canvas) return;
+    HDC canvasDC = canvas->dc();
+    const size_t stride = static_cast<size_t>(canvas->stride());
+    BitBlt(canvasDC, 0, 0, width, height, hdc, block.left, block.top, SRCCOPY);
     GdiFlush();
 
-    // Only what lies inside the clip box is background; the rest stays 0.
-    auto* pixels = static_cast<DWORD*>(bits);
+    // Only what lies inside the clip box is background; the rest becomes 0.
+    DWORD* pixels = canvas->bits();
     const RECT inside = {visible.left - block.left, visible.top - block.top, visible.right - block.left,
                          visible.bottom - block.top};
     std::vector<BYTE> alpha(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(y) * stride;
+        BYTE* alphaRow = alpha.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            DWORD& pixel = pixels[static_cast<size_t>(y) * width + x];
+            DWORD& pixel = row[x];
             if (x < inside.left || x >= inside.right || y < inside.top || y >= inside.bottom) pixel = 0;
-            alpha[static_cast<size_t>(y) * width + x] = static_cast<BYTE>(pixel >> 24);
+            alphaRow[x] = static_cast<BYTE>(pixel >> 24);
         }
     }
 
     {
-        SelectIn selectFont(canvasDC.get(), font);
-        SetBkMode(canvasDC.get(), TRANSPARENT);
-        ::SetTextColor(canvasDC.get(), color);
+        SelectIn selectFont(canvasDC, font);
+        SetBkMode(canvasDC, TRANSPARENT);
+        ::SetTextColor(canvasDC, color);
         RECT textRect = {0, 0, width, height};
-        DrawTextW(canvasDC.get(), text, -1, &textRect, flags);
+        DrawTextW(canvasDC, text, -1, &textRect, flags);
         GdiFlush();
     }
     // The text takes the colour channels; the alpha of the background stays.
-    for (size_t i = 0; i < alpha.size(); ++i)
-        pixels[i] = (pixels[i] & 0x00FFFFFF) | (DWORD{alpha[i]} << 24);
+    for (int y = 0; y < height; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(y) * stride;
+        const BYTE* alphaRow = alpha.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0x00FFFFFF) | (DWORD{alphaRow[x]} << 24);
+    }
 
-    BitBlt(hdc, block.left, block.top, width, height, canvasDC.get(), 0, 0, SRCCOPY);
+    BitBlt(hdc, block.left, block.top, width, height, canvasDC, 0, 0, SRCCOPY);
 }
 
 }  // namespace
@@ -232,7 +232,7 @@ void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF 
     block.bottom = block.top + height;
     const UINT drawFlags = singleLine ? DT_SINGLELINE : (DT_WORDBREAK | (format & (DT_CENTER | DT_RIGHT)));
 
-    if (IsDib32(hdc)) {
+    if (drawing::IsDib32(hdc)) {
         RECT visibleBlock = {};
         if (IntersectRect(&visibleBlock, &block, &clip)) {
             DrawTextOverBackground(hdc, text, block, visibleBlock, font, color, drawFlags);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Drawing.h"
+#include "DrawingCache.h"
 #include "DrawingXml.h"
 #include "GdiplusSession.h"
 #include "TypeInfo.h"
@@ -272,12 +273,33 @@ void duRectStyle::Draw(HDC hdc, const RECT* rect, LPCWSTR, int alpha) {
     if (!hdc || !rect || (!fill_ && !border_) || !EnsureGdiplus()) return;
     RECT r = Place(*rect);
     const int width = r.right - r.left, height = r.bottom - r.top;
+    // A plain fill on a 32-bit surface is blended directly: same pixels as the GDI+ fill, far
+    // cheaper. Borders and other surfaces keep GDI+.
+    const bool filled = fill_ && drawing::FillSolidAlpha(hdc, r, fillColor_, alpha);
+    // A solid one-pixel border is four one-pixel strips; thinner rectangles would blend the
+    // overlapping strips twice, so they stay with GDI+.
+    bool bordered = false;
+    if (border_ && borderWidth_ == 1 && width >= 2 && height >= 2 &&
+        DashStyleFromName(borderType_) == Gdiplus::DashStyleSolid) {
+        const RECT strips[] = {{r.left, r.top, r.right, r.top + 1},
+                               {r.left, r.bottom - 1, r.right, r.bottom},
+                               {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                               {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+        bordered = drawing::FillSolidAlpha(hdc, strips[0], borderColor_, alpha);
+        for (size_t i = 1; bordered && i < 4; ++i) {
+            // Strips of no height (a rectangle two pixels high) have nothing to draw; the others
+            // go to the same surface the first strip reached, so they succeed as it did.
+            if (strips[i].bottom > strips[i].top)
+                static_cast<void>(drawing::FillSolidAlpha(hdc, strips[i], borderColor_, alpha));
+        }
+    }
+    if ((!fill_ || filled) && (!border_ || bordered)) return;
     Gdiplus::Graphics graphics(hdc);
-    if (fill_) {
+    if (fill_ && !filled) {
         Gdiplus::SolidBrush brush(ToGdiplusColor(fillColor_, alpha));
         graphics.FillRectangle(&brush, r.left, r.top, width, height);
     }
-    if (border_) {
+    if (border_ && !bordered) {
         Gdiplus::Pen pen(ToGdiplusColor(borderColor_, alpha), static_cast<Gdiplus::REAL>(borderWidth_));
         pen.SetDashStyle(DashStyleFromName(borderType_));
         graphics.DrawRectangle(&pen, r.left, r.top, width - 1, height - 1);

@@ -1,0 +1,70 @@
+// Scratch surfaces kept between draws. Creating a DIB section and a memory DC for every small
+// draw is costly (the first writes into a new section are slow), so the drawing code borrows one
+// process-wide surface instead and grows it as needed.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <mutex>
+
+#include "DrawingHandles.h"
+
+namespace drawing {
+
+// A zero-filled 32-bit top-down DIB section selected into its own memory DC.
+class Surface32 {
+public:
+    Surface32() = default;
+    ~Surface32();
+    Surface32(const Surface32&) = delete;
+    Surface32& operator=(const Surface32&) = delete;
+
+    // Makes the surface at least `width` x `height` pixels; the pixels are undefined afterwards.
+    // False when the surface cannot be made.
+    [[nodiscard]] bool Reserve(int width, int height);
+    HDC dc() const { return dc_; }
+    DWORD* bits() const { return bits_; }
+    // Pixels per row of `bits()`.
+    int stride() const { return width_; }
+
+private:
+    void Release();
+
+    HDC dc_ = nullptr;
+    UniqueBitmap bitmap_;
+    HGDIOBJ previous_ = nullptr;
+    DWORD* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Borrows the process-wide scratch surface for one draw. When another thread holds it, or the
+// request is too large to keep around, a private surface is made for this draw only.
+class ScratchSurface {
+public:
+    ScratchSurface(int width, int height);
+    ScratchSurface(const ScratchSurface&) = delete;
+    ScratchSurface& operator=(const ScratchSurface&) = delete;
+
+    // Null when no surface could be made.
+    Surface32* get() const { return surface_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    std::unique_ptr<Surface32> own_;
+    Surface32* surface_ = nullptr;
+};
+
+// Fills `rect` (logical coordinates) of a 32-bit DIB section selected into `hdc` with `color` at
+// constant `alpha` (0..255), source-over with per-pixel alpha: every pixel becomes
+// color * alpha + pixel * (255 - alpha), alpha channel included, rounded to the nearest value.
+// The viewport origin and clip region are honoured. False (nothing drawn) when `hdc` is not a
+// plain 32-bit DIB target in MM_TEXT mode without a world transform, or the rectangle is empty;
+// the caller then draws another way.
+[[nodiscard]] bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha);
+
+// True when the device context paints into a 32-bit DIB section, whose alpha bytes matter.
+bool IsDib32(HDC hdc);
+
+}  // namespace drawing
