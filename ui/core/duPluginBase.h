@@ -13,10 +13,27 @@ class duWindowContext;
 // Left or top value that stands for "center".
 constexpr int kCenteredPos = 0x0FFFFFFF;
 
+// Events that only the library sends to its plugins. They live in a table of their own (a second
+// base of every plugin), so that no library-internal operation sits between the operations hosts
+// call: a control's own virtual operations come right after the common ones of duPlugin.
+class duPluginEvents {
+public:
+    // Called for every plugin of a subtree whose visibility, counted with its ancestors, may have
+    // changed: controls that own a real window show or hide it here.
+    virtual void SyncOwnWindowVisibility() {}
+
+    // The skin's resources were replaced (duWindowManager::ChangeSkin): controls that keep handles
+    // of resources fetch them again.
+    virtual void OnSkinChanged() {}
+
+protected:
+    ~duPluginEvents() = default;
+};
+
 // Base of every plugin class. Implements every duPlugin operation with the plugin's own fields; a
 // control overrides the event operations it needs, OnCreate (to bind its attributes), OnInit and
 // DrawObject. Hosts see plugins only through duPlugin.
-class duPluginBase : public duObjectImpl<duPlugin> {
+class duPluginBase : public duObjectImpl<duPlugin>, public duPluginEvents {
 public:
     typedef duObjectImpl<duPlugin> BaseClass;
 
@@ -110,20 +127,13 @@ public:
     BOOL OnSetCursor() override;
     void OnChildDelete(duPlugin*) override {}
 
-    // --- library-internal operations (after the host-visible slots) ---
+    // --- library-internal operations: none of them is virtual in the host-visible table, so a
+    // control's own operations follow the common ones directly ---
 
     // Reads `element` into this plugin and creates its children (the skin loading order: common
     // attributes, OnCreate and the bindings, rectangle and z-order, registry, children). 0 for a
     // missing element or context.
-    virtual BOOL LoadFromXml(TiXmlElement* element, duWindowContext* context);
-
-    // Called for every plugin of a subtree whose visibility, counted with its ancestors, may have
-    // changed: controls that own a real window show or hide it here.
-    virtual void SyncOwnWindowVisibility() {}
-
-    // The skin's resources were replaced (duWindowManager::ChangeSkin): controls that keep handles
-    // of resources fetch them again.
-    virtual void OnSkinChanged() {}
+    BOOL LoadFromXml(TiXmlElement* element, duWindowContext* context);
 
     // The element this plugin was read from (null before reading).
     TiXmlElement* Element() const;
