@@ -15,10 +15,18 @@ duAnimation::~duAnimation() {
     RemoveHook(this);
 }
 
+AttributeList duAnimation::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duAnimation, L"frame", DUPT_INT, frame_, "GetFrame", "SetFrame", L"number of frames in the strip"),
+        DU_ATTRIBUTE(duAnimation, L"animation", DUPT_STRING, animation_, "GetAnimation", "SetAnimation",
+                     L"image name of a horizontal strip of equal frames"),
+        DU_ATTRIBUTE(duAnimation, L"time", DUPT_INT, time_, "GetTime", "SetTime", L"milliseconds per full cycle"),
+    };
+    return rows;
+}
+
 void duAnimation::OnCreate() {
-    BindAttribute(DUPT_INT, L"frame", &frame_);
-    BindAttribute(DUPT_STRING, L"animation", animation_, kTextFieldChars);
-    BindAttribute(DUPT_INT, L"time", &time_);
+    BindAttributes(Attributes());
 }
 
 void duAnimation::OnInit() {
@@ -89,8 +97,15 @@ void duAnimation::DrawObject(HDC hdc) {
 
 // ---- duGifCtrl
 
+AttributeList duGifCtrl::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duGifCtrl, L"gif", DUPT_STRING, gif_, nullptr, nullptr, L"image name of a picture with frames"),
+    };
+    return rows;
+}
+
 void duGifCtrl::OnCreate() {
-    BindAttribute(DUPT_STRING, L"gif", gif_, kTextFieldChars);
+    BindAttributes(Attributes());
 }
 
 void duGifCtrl::OnInit() {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "controls/ControlSupport.h"
+#include "core/AttributeTable.h"
 
 // Posted by an animation's frame thread to its window, with the animation in WPARAM: the frame
 // index moved on and the control wants a repaint.
@@ -16,7 +17,7 @@ class duAnimation : public duPluginBase {
     DU_DECLARE_CLASS(duAnimation)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     // Shortest frame period the thread runs at, so a tiny `time` cannot flood the window's queue.
     static constexpr DWORD kMinFramePeriodMs = 10;
@@ -47,6 +48,8 @@ public:
     // The system id of the running frame thread, 0 when none runs.
     DWORD WorkerThreadId() const { return workerId_; }
 
+    static AttributeList Attributes();
+
 protected:
     // Stops the thread before the control goes.
     ~duAnimation();
@@ -72,7 +75,7 @@ class duGifCtrl : public duPluginBase {
     DU_DECLARE_CLASS(duGifCtrl)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duGifCtrl() = default;
 
@@ -93,6 +96,8 @@ public:
 
     int CurrentFrame() const { return frame_; }
     UINT TimerId() const { return timerId_; }
+
+    static AttributeList Attributes();
 
 protected:
     ~duGifCtrl() = default;

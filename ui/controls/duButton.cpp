@@ -22,19 +22,26 @@ constexpr UINT kFadeTickMs = 30;
 
 // ---- duFaceButtonBase
 
-void duFaceButtonBase::BindFaceAttributes() {
-    BindAttribute(DUPT_BOOL, L"autosize", &autoSize_);
-    BindAttribute(DUPT_INT, L"fixleft", &fixLeft_);
-    BindAttribute(DUPT_INT, L"fixright", &fixRight_);
-    BindAttribute(DUPT_IMAGE, L"icon", icon_, kTextFieldChars);
-    BindAttribute(DUPT_INT, L"iconx", &iconX_);
-    BindAttribute(DUPT_INT, L"icony", &iconY_);
-    BindAttribute(DUPT_INT, L"iconwidth", &iconWidth_);
-    BindAttribute(DUPT_INT, L"iconheight", &iconHeight_);
-    BindAttribute(DUPT_BOOL, L"fade", &fade_);
-    BindAttribute(DUPT_INT, L"fadeinspeed", &fadeInSpeed_);
-    BindAttribute(DUPT_INT, L"fadeoutspeed", &fadeOutSpeed_);
-}
+// The rows of `autosize` to `fadeoutspeed`, the first eleven attributes of push buttons and check
+// boxes.
+#define DU_FACE_ATTRIBUTES(cls)                                                                           \
+    DU_ATTRIBUTE(cls, L"autosize", DUPT_BOOL, autoSize_, "IsAutoSize", "SetAutoSize",                     \
+                 L"width follows the text: `fixleft` + text width + `fixright`"),                         \
+        DU_ATTRIBUTE(cls, L"fixleft", DUPT_INT, fixLeft_, "GetFixLeft", "SetFixLeft",                     \
+                     L"width added left of the text with `autosize`"),                                    \
+        DU_ATTRIBUTE(cls, L"fixright", DUPT_INT, fixRight_, "GetFixRight", "SetFixRight",                 \
+                     L"width added right of the text with `autosize`"),                                   \
+        DU_ICON_ATTRIBUTES(cls, icon_),                                                                   \
+        DU_ATTRIBUTE(cls, L"fade", DUPT_BOOL, fade_, "IsFade", "SetFade",                                 \
+                     L"cross-fade between the old and the new state on mouse enter and leave"),           \
+        DU_ATTRIBUTE(cls, L"fadeinspeed", DUPT_INT, fadeInSpeed_, "GetFadeInSpeed", "SetFadeInSpeed",     \
+                     L"opacity the incoming state gains per 30 ms step; below 1 means 40"),               \
+        DU_ATTRIBUTE(cls, L"fadeoutspeed", DUPT_INT, fadeOutSpeed_, "GetFadeOutSpeed", "SetFadeOutSpeed", \
+                     L"opacity the outgoing state loses per step; below 1 means 30")
+
+#define DU_TOOLTIP_ATTRIBUTE(cls)                                                    \
+    DU_ATTRIBUTE(cls, L"tooltip", DUPT_STRING, toolTip_, "GetToolTip", "SetToolTip", \
+                 L"tool tip shown while the mouse is over the control")
 
 void duFaceButtonBase::InitFace() {
     // A step of 0 (or less) would never finish a fade and keep its timer running for good.
@@ -99,10 +106,6 @@ void duFaceButtonBase::OnRedraw() {
     controls::KillTimer(this, timerId_);
 }
 
-RECT duFaceButtonBase::IconRectangle() {
-    return IconRect(iconX_, iconY_, iconWidth_, iconHeight_, LocalRect(this));
-}
-
 duImage* duFaceButtonBase::DrawFace(HDC hdc, bool gray) {
     const RECT local = LocalRect(this);
     const UINT state = GetState();
@@ -117,22 +120,35 @@ duImage* duFaceButtonBase::DrawFace(HDC hdc, bool gray) {
             group->Draw(hdc, &local, state, GetText(), GetAlpha());
         }
     }
-    duImage* icon = ImageOf(this, icon_);
-    if (icon) DrawPicture(hdc, icon, IconRectangle(), GetAlpha(), gray);
+    duImage* icon = icon_.Image(this);
+    if (icon) DrawPicture(hdc, icon, icon_.IconRectIn(local), GetAlpha(), gray);
     return icon;
 }
 
 // ---- duButton
 
+AttributeList duButton::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_FACE_ATTRIBUTES(duButton),
+        DU_TOOLTIP_ATTRIBUTE(duButton),
+        DU_GROUP_ATTRIBUTE(duButton, badge_, L"status_icon", DUPT_IMAGE, icon, "GetStatusIcon", "SetStatusIcon",
+                           L"second picture (a badge), drawn after the icon"),
+        DU_GROUP_ATTRIBUTE(duButton, badge_, L"status_iconx", DUPT_INT, x, "GetStatusIconX", "SetStatusIconX",
+                           L"left edge of the badge; -1 puts it against the right edge"),
+        DU_GROUP_ATTRIBUTE(duButton, badge_, L"status_icony", DUPT_INT, y, "GetStatusIconY", "SetStatusIconY",
+                           L"top edge of the badge; -1 puts it against the bottom edge"),
+        DU_GROUP_ATTRIBUTE(duButton, badge_, L"status_iconwidth", DUPT_INT, width, "GetStatusIconWidth",
+                           "SetStatusIconWidth", L"drawn width of the badge"),
+        DU_GROUP_ATTRIBUTE(duButton, badge_, L"status_iconheight", DUPT_INT, height, "GetStatusIconHeight",
+                           "SetStatusIconHeight", L"drawn height of the badge"),
+        DU_ATTRIBUTE(duButton, L"graydisable", DUPT_BOOL, grayDisable_, "IsGrayDisable", "SetGrayDisable",
+                     L"in the disable state, draw the style, icon and badge in grey"),
+    };
+    return rows;
+}
+
 void duButton::OnCreate() {
-    BindFaceAttributes();
-    BindAttribute(DUPT_STRING, L"tooltip", toolTip_, kTextFieldChars);
-    BindAttribute(DUPT_IMAGE, L"status_icon", statusIcon_, kTextFieldChars);
-    BindAttribute(DUPT_INT, L"status_iconx", &statusIconX_);
-    BindAttribute(DUPT_INT, L"status_icony", &statusIconY_);
-    BindAttribute(DUPT_INT, L"status_iconwidth", &statusIconWidth_);
-    BindAttribute(DUPT_INT, L"status_iconheight", &statusIconHeight_);
-    BindAttribute(DUPT_BOOL, L"graydisable", &grayDisable_);
+    BindAttributes(Attributes());
 }
 
 void duButton::OnInit() {
@@ -140,28 +156,19 @@ void duButton::OnInit() {
 }
 
 void duButton::OnMouseIn(POINT) {
-    if (toolTip_[0]) ShowToolTip(this, toolTip_);
-    SetState(DU_STATE_OVER);
-    ChangeStateVisibly(DU_STATE_NORMAL, DU_STATE_OVER);
+    Controller().OnMouseIn(toolTip_);
 }
 
 void duButton::OnMouseLeave(POINT) {
-    HideToolTip(this);
-    const UINT previous = GetState();
-    SetState(DU_STATE_NORMAL);
-    ChangeStateVisibly(previous, DU_STATE_NORMAL);
+    Controller().OnMouseLeave(true);
 }
 
 void duButton::OnMouseLDown(POINT) {
-    SetState(DU_STATE_PRESS);
-    Redraw(this, TRUE);
+    Controller().OnMouseLDown();
 }
 
 void duButton::OnMouseLUp(POINT) {
-    const UINT previous = GetState();
-    SetState(DU_STATE_OVER);
-    Redraw(this, TRUE);
-    if (previous == DU_STATE_PRESS && IsValidPlugin(this)) controls::Notify(this, DUM_BTNCLICK);
+    if (Controller().OnMouseLUpClicks()) controls::Notify(this, DUM_BTNCLICK);
 }
 
 void duButton::OnMouseDbClick(POINT) {
@@ -172,18 +179,24 @@ void duButton::DrawObject(HDC hdc) {
     const bool gray = grayDisable_ && GetState() == DU_STATE_DISABLE;
     // The badge is only looked up when the icon exists.
     if (!DrawFace(hdc, gray)) return;
-    duImage* badge = ImageOf(this, statusIcon_);
+    duImage* badge = badge_.Image(this);
     if (!badge) return;
-    DrawPicture(hdc, badge, BadgeRect(statusIconX_, statusIconY_, statusIconWidth_, statusIconHeight_, LocalRect(this)),
-                GetAlpha(), gray);
+    DrawPicture(hdc, badge, badge_.BadgeRectIn(LocalRect(this)), GetAlpha(), gray);
 }
 
 // ---- duCheckBox
 
+AttributeList duCheckBox::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_FACE_ATTRIBUTES(duCheckBox),
+        DU_ATTRIBUTE(duCheckBox, L"checked", DUPT_BOOL, checked_, "IsChecked", "SetChecked", L"initial check state"),
+        DU_TOOLTIP_ATTRIBUTE(duCheckBox),
+    };
+    return rows;
+}
+
 void duCheckBox::OnCreate() {
-    BindFaceAttributes();
-    BindAttribute(DUPT_BOOL, L"checked", &checked_);
-    BindAttribute(DUPT_STRING, L"tooltip", toolTip_, kTextFieldChars);
+    BindAttributes(Attributes());
 }
 
 void duCheckBox::OnInit() {
@@ -197,32 +210,20 @@ void duCheckBox::SetChecked(BOOL checked) {
 }
 
 void duCheckBox::OnMouseIn(POINT) {
-    if (toolTip_[0]) ShowToolTip(this, toolTip_);
-    if (IsCheckedState(GetState())) {
-        SetState(DU_STATE_CHECKEDOVER);
-        ChangeStateVisibly(DU_STATE_CHECKED, DU_STATE_CHECKEDOVER);
-    } else {
-        SetState(DU_STATE_OVER);
-        ChangeStateVisibly(DU_STATE_NORMAL, DU_STATE_OVER);
-    }
+    Controller().OnMouseIn(toolTip_);
 }
 
 void duCheckBox::OnMouseLeave(POINT) {
-    HideToolTip(this);
-    const UINT previous = GetState();
-    const UINT next = IsCheckedState(previous) ? DU_STATE_CHECKED : DU_STATE_NORMAL;
-    SetState(next);
-    ChangeStateVisibly(previous, next);
+    Controller().OnMouseLeave(true);
 }
 
 void duCheckBox::OnMouseLDown(POINT) {
-    SetState(IsCheckedState(GetState()) ? DU_STATE_CHECKEDPRESS : DU_STATE_PRESS);
-    Redraw(this, TRUE);
+    Controller().OnMouseLDown();
 }
 
 void duCheckBox::OnMouseLUp(POINT) {
     const UINT previous = GetState();
-    const bool clicked = previous == DU_STATE_PRESS || previous == DU_STATE_CHECKEDPRESS;
+    const bool clicked = ButtonController::IsPressState(previous);
     // A click from press checks, from checked-press unchecks; any other release keeps the check.
     const bool checked = previous == DU_STATE_PRESS || (!clicked && IsCheckedState(previous));
     SetChecked(checked);
@@ -239,15 +240,18 @@ void duCheckBox::DrawObject(HDC hdc) {
 
 // ---- duRadio
 
+AttributeList duRadio::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ICON_ATTRIBUTES(duRadio, icon_),
+        DU_ATTRIBUTE(duRadio, L"groupid", DUPT_INT, groupId_, "GetGroupId", nullptr, L"radio group among the siblings"),
+        DU_ATTRIBUTE(duRadio, L"checked", DUPT_BOOL, checked_, nullptr, nullptr, L"checked at creation"),
+        DU_TOOLTIP_ATTRIBUTE(duRadio),
+    };
+    return rows;
+}
+
 void duRadio::OnCreate() {
-    BindAttribute(DUPT_IMAGE, L"icon", icon_, kTextFieldChars);
-    BindAttribute(DUPT_INT, L"iconx", &iconX_);
-    BindAttribute(DUPT_INT, L"icony", &iconY_);
-    BindAttribute(DUPT_INT, L"iconwidth", &iconWidth_);
-    BindAttribute(DUPT_INT, L"iconheight", &iconHeight_);
-    BindAttribute(DUPT_INT, L"groupid", &groupId_);
-    BindAttribute(DUPT_BOOL, L"checked", &checked_);
-    BindAttribute(DUPT_STRING, L"tooltip", toolTip_, kTextFieldChars);
+    BindAttributes(Attributes());
 }
 
 void duRadio::OnInit() {
@@ -270,20 +274,15 @@ void duRadio::SetChecked(BOOL checked) {
 }
 
 void duRadio::OnMouseIn(POINT) {
-    if (toolTip_[0]) ShowToolTip(this, toolTip_);
-    SetState(IsCheckedState(GetState()) ? DU_STATE_CHECKEDOVER : DU_STATE_OVER);
-    Redraw(this, TRUE);
+    controller_.OnMouseIn(toolTip_);
 }
 
 void duRadio::OnMouseLeave(POINT) {
-    HideToolTip(this);
-    SetState(IsCheckedState(GetState()) ? DU_STATE_CHECKED : DU_STATE_NORMAL);
-    Redraw(this, TRUE);
+    controller_.OnMouseLeave(true);
 }
 
 void duRadio::OnMouseLDown(POINT) {
-    SetState(IsCheckedState(GetState()) ? DU_STATE_CHECKEDPRESS : DU_STATE_PRESS);
-    Redraw(this, TRUE);
+    controller_.OnMouseLDown();
 }
 
 void duRadio::OnMouseLUp(POINT) {
@@ -298,14 +297,21 @@ void duRadio::OnMouseLUp(POINT) {
 void duRadio::DrawObject(HDC hdc) {
     const RECT local = LocalRect(this);
     if (duStyleGroup* group = StyleGroupOf(this)) group->Draw(hdc, &local, GetState(), GetText(), GetAlpha());
-    if (duImage* icon = ImageOf(this, icon_))
-        DrawPicture(hdc, icon, IconRect(iconX_, iconY_, iconWidth_, iconHeight_, local), GetAlpha());
+    if (duImage* icon = icon_.Image(this)) DrawPicture(hdc, icon, icon_.IconRectIn(local), GetAlpha());
 }
 
 // ---- duLink
 
+AttributeList duLink::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duLink, L"url", DUPT_STRING, url_, "GetUrl", "SetUrl",
+                     L"target opened with the shell's \"open\" verb on a click (at most 1023 characters)"),
+    };
+    return rows;
+}
+
 void duLink::OnCreate() {
-    BindAttribute(DUPT_STRING, L"url", url_, kUrlChars);
+    BindAttributes(Attributes());
 }
 
 void duLink::SetUrl(LPCWSTR url) {
@@ -319,25 +325,19 @@ void duLink::Open() {
 }
 
 void duLink::OnMouseIn(POINT) {
-    SetState(DU_STATE_OVER);
-    Redraw(this, TRUE);
+    controller_.OnMouseIn(nullptr);
 }
 
 void duLink::OnMouseLeave(POINT) {
-    SetState(DU_STATE_NORMAL);
-    Redraw(this, TRUE);
+    controller_.OnMouseLeave(false);
 }
 
 void duLink::OnMouseLDown(POINT) {
-    SetState(DU_STATE_PRESS);
-    Redraw(this, TRUE);
+    controller_.OnMouseLDown();
 }
 
 void duLink::OnMouseLUp(POINT) {
-    const UINT previous = GetState();
-    SetState(DU_STATE_OVER);
-    Redraw(this, TRUE);
-    if (previous != DU_STATE_PRESS || !IsValidPlugin(this)) return;
+    if (!controller_.OnMouseLUpClicks()) return;
     Open();
     controls::Notify(this, DUM_LKCLICK);
 }

@@ -1,15 +1,18 @@
 // Clickable controls: the push button, the check box, the radio button and the hyperlink.
+//
+// Each class declares its own virtual operations in the order hosts call them through the vtable
+// (right after duPlugin's); the shared parts are plain members, so they add no slots.
 #pragma once
 
-#include <string>
-
-#include "controls/ControlSupport.h"
+#include "controls/ButtonController.h"
+#include "controls/IconAttributes.h"
+#include "core/AttributeTable.h"
 
 // The part that push buttons and check boxes share: automatic width, an icon drawn over the style,
 // a tool tip, and the cross-fade between two states on mouse enter and leave.
 class duFaceButtonBase : public duPluginBase {
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     // With `autosize` the width follows the new text.
     void SetText(LPCWSTR text) override;
@@ -17,32 +20,6 @@ public:
     void OnTimer(UINT timerId) override;
     // Every immediate redraw ends a running fade.
     void OnRedraw() override;
-
-    virtual BOOL IsAutoSize() { return autoSize_; }
-    virtual void SetAutoSize(BOOL value) { autoSize_ = value; }
-    virtual int GetFixLeft() { return fixLeft_; }
-    virtual void SetFixLeft(int value) { fixLeft_ = value; }
-    virtual int GetFixRight() { return fixRight_; }
-    virtual void SetFixRight(int value) { fixRight_ = value; }
-    virtual int GetIconX() { return iconX_; }
-    virtual void SetIconX(int value) { iconX_ = value; }
-    virtual int GetIconY() { return iconY_; }
-    virtual void SetIconY(int value) { iconY_ = value; }
-    virtual int GetIconWidth() { return iconWidth_; }
-    virtual void SetIconWidth(int value) { iconWidth_ = value; }
-    virtual int GetIconHeight() { return iconHeight_; }
-    virtual void SetIconHeight(int value) { iconHeight_ = value; }
-    virtual LPCWSTR GetIcon() { return icon_; }
-    // Copies at most 127 characters; null clears the name.
-    virtual void SetIcon(LPCWSTR name) { controls::CopyText(icon_, kTextFieldChars, name); }
-    virtual BOOL IsFade() { return fade_; }
-    virtual void SetFade(BOOL value) { fade_ = value; }
-    virtual int GetFadeInSpeed() { return fadeInSpeed_; }
-    virtual void SetFadeInSpeed(int value) { fadeInSpeed_ = value; }
-    virtual int GetFadeOutSpeed() { return fadeOutSpeed_; }
-    virtual void SetFadeOutSpeed(int value) { fadeOutSpeed_ = value; }
-    virtual LPCWSTR GetToolTip() { return toolTip_; }
-    virtual void SetToolTip(LPCWSTR text) { controls::CopyText(toolTip_, kTextFieldChars, text); }
 
     // The fade's progress, for painting and tests.
     bool IsFading() const { return fading_ != 0; }
@@ -56,37 +33,32 @@ protected:
     duFaceButtonBase() = default;
     ~duFaceButtonBase() = default;
 
-    // Binds `autosize` to `fadeoutspeed`, the first eleven attributes of both classes.
-    void BindFaceAttributes();
     // Creation: speed defaults, the timer id, the width for `autosize`.
     void InitFace();
     // Moves from `from` to the current state: a fade with `fade`, else an immediate redraw.
     void ChangeStateVisibly(UINT from, UINT to);
+    // The mouse states, shown through ChangeStateVisibly.
+    ButtonController& Controller() { return controller_; }
     // Paints the style (fading or not, gray when `gray`), then the icon. Returns the icon's image.
     duImage* DrawFace(HDC hdc, bool gray);
-    // The rectangle of the icon inside the control.
-    RECT IconRectangle();
+
+    // The attributes `autosize` to `tooltip`, in the order of the accessors below.
+    INT32 autoSize_ = 0;
+    INT32 fixLeft_ = 0;
+    INT32 fixRight_ = 0;
+    IconAttributes icon_;
+    INT32 fade_ = 0;
+    INT32 fadeInSpeed_ = 40;
+    INT32 fadeOutSpeed_ = 30;
+    wchar_t toolTip_[kTextFieldChars] = {};
 
 private:
     void StartFade(UINT from, UINT to);
     void FitWidthToText(LPCWSTR text);
 
-    INT32 autoSize_ = 0;
-    INT32 fixLeft_ = 0;
-    INT32 fixRight_ = 0;
-    wchar_t icon_[kTextFieldChars] = {};
-    INT32 iconX_ = 0;
-    INT32 iconY_ = 0;
-    INT32 iconWidth_ = 0;
-    INT32 iconHeight_ = 0;
-    INT32 fade_ = 0;
-    INT32 fadeInSpeed_ = 40;
-    INT32 fadeOutSpeed_ = 30;
-
-protected:
-    wchar_t toolTip_[kTextFieldChars] = {};
-
-private:
+    ButtonController controller_{*this, [](duPluginBase& control, UINT from, UINT to) {
+                                     static_cast<duFaceButtonBase&>(control).ChangeStateVisibly(from, to);
+                                 }};
     INT32 fading_ = 0;
     UINT timerId_ = 0;
     UINT fadeInState_ = DU_STATE_NORMAL;
@@ -95,12 +67,33 @@ private:
     INT32 fadeOutAlpha_ = 0;
 };
 
+// The twelve accessor pairs that push buttons and check boxes share, `autosize` to `tooltip`
+// (text setters copy at most 127 characters; null clears the field).
+// clang-format off
+#define DU_FACE_ACCESSORS                                                                         \
+    virtual BOOL IsAutoSize() { return autoSize_; }                                               \
+    virtual void SetAutoSize(BOOL value) { autoSize_ = value; }                                   \
+    virtual int GetFixLeft() { return fixLeft_; }                                                 \
+    virtual void SetFixLeft(int value) { fixLeft_ = value; }                                      \
+    virtual int GetFixRight() { return fixRight_; }                                               \
+    virtual void SetFixRight(int value) { fixRight_ = value; }                                    \
+    DU_ICON_ACCESSORS(icon_)                                                                      \
+    virtual BOOL IsFade() { return fade_; }                                                       \
+    virtual void SetFade(BOOL value) { fade_ = value; }                                           \
+    virtual int GetFadeInSpeed() { return fadeInSpeed_; }                                         \
+    virtual void SetFadeInSpeed(int value) { fadeInSpeed_ = value; }                              \
+    virtual int GetFadeOutSpeed() { return fadeOutSpeed_; }                                       \
+    virtual void SetFadeOutSpeed(int value) { fadeOutSpeed_ = value; }                            \
+    virtual LPCWSTR GetToolTip() { return toolTip_; }                                             \
+    virtual void SetToolTip(LPCWSTR text) { controls::CopyText(toolTip_, kTextFieldChars, text); }
+// clang-format on
+
 // The push button (element "button"): reports clicks and double clicks.
 class duButton : public duFaceButtonBase {
     DU_DECLARE_CLASS(duButton)
 
 public:
-    typedef duFaceButtonBase BaseClass;
+    using BaseClass = duFaceButtonBase;
 
     duButton() = default;
 
@@ -114,28 +107,27 @@ public:
     void OnInit() override;
     void DrawObject(HDC hdc) override;
 
-    virtual int GetStatusIconX() { return statusIconX_; }
-    virtual void SetStatusIconX(int value) { statusIconX_ = value; }
-    virtual int GetStatusIconY() { return statusIconY_; }
-    virtual void SetStatusIconY(int value) { statusIconY_ = value; }
-    virtual int GetStatusIconWidth() { return statusIconWidth_; }
-    virtual void SetStatusIconWidth(int value) { statusIconWidth_ = value; }
-    virtual int GetStatusIconHeight() { return statusIconHeight_; }
-    virtual void SetStatusIconHeight(int value) { statusIconHeight_ = value; }
-    virtual LPCWSTR GetStatusIcon() { return statusIcon_; }
-    virtual void SetStatusIcon(LPCWSTR name) { controls::CopyText(statusIcon_, kTextFieldChars, name); }
+    DU_FACE_ACCESSORS
+    virtual int GetStatusIconX() { return badge_.x; }
+    virtual void SetStatusIconX(int value) { badge_.x = value; }
+    virtual int GetStatusIconY() { return badge_.y; }
+    virtual void SetStatusIconY(int value) { badge_.y = value; }
+    virtual int GetStatusIconWidth() { return badge_.width; }
+    virtual void SetStatusIconWidth(int value) { badge_.width = value; }
+    virtual int GetStatusIconHeight() { return badge_.height; }
+    virtual void SetStatusIconHeight(int value) { badge_.height = value; }
+    virtual LPCWSTR GetStatusIcon() { return badge_.icon; }
+    virtual void SetStatusIcon(LPCWSTR name) { controls::CopyText(badge_.icon, kTextFieldChars, name); }
     virtual BOOL IsGrayDisable() { return grayDisable_; }
     virtual void SetGrayDisable(BOOL value) { grayDisable_ = value; }
+
+    static AttributeList Attributes();
 
 protected:
     ~duButton() = default;
 
 private:
-    wchar_t statusIcon_[kTextFieldChars] = {};
-    INT32 statusIconX_ = 0;
-    INT32 statusIconY_ = 0;
-    INT32 statusIconWidth_ = 0;
-    INT32 statusIconHeight_ = 0;
+    IconAttributes badge_;
     INT32 grayDisable_ = 0;
 };
 
@@ -144,7 +136,7 @@ class duCheckBox : public duFaceButtonBase {
     DU_DECLARE_CLASS(duCheckBox)
 
 public:
-    typedef duFaceButtonBase BaseClass;
+    using BaseClass = duFaceButtonBase;
 
     duCheckBox() = default;
 
@@ -159,6 +151,9 @@ public:
     virtual BOOL IsChecked() { return checked_; }
     // Stores the flag and sets the state to checked or normal; no redraw, no notification.
     virtual void SetChecked(BOOL checked);
+    DU_FACE_ACCESSORS
+
+    static AttributeList Attributes();
 
 protected:
     ~duCheckBox() = default;
@@ -173,7 +168,7 @@ class duRadio : public duPluginBase {
     DU_DECLARE_CLASS(duRadio)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duRadio() = default;
 
@@ -190,28 +185,18 @@ public:
     // checks this one when `checked` is non-zero. Does nothing for a radio without a parent.
     virtual void SetChecked(BOOL checked);
     virtual int GetGroupId() { return groupId_; }
-    virtual int GetIconX() { return iconX_; }
-    virtual void SetIconX(int value) { iconX_ = value; }
-    virtual int GetIconY() { return iconY_; }
-    virtual void SetIconY(int value) { iconY_ = value; }
-    virtual int GetIconWidth() { return iconWidth_; }
-    virtual void SetIconWidth(int value) { iconWidth_ = value; }
-    virtual int GetIconHeight() { return iconHeight_; }
-    virtual void SetIconHeight(int value) { iconHeight_ = value; }
-    virtual LPCWSTR GetIcon() { return icon_; }
-    virtual void SetIcon(LPCWSTR name) { controls::CopyText(icon_, kTextFieldChars, name); }
+    DU_ICON_ACCESSORS(icon_)
     virtual LPCWSTR GetToolTip() { return toolTip_; }
     virtual void SetToolTip(LPCWSTR text) { controls::CopyText(toolTip_, kTextFieldChars, text); }
+
+    static AttributeList Attributes();
 
 protected:
     ~duRadio() = default;
 
 private:
-    wchar_t icon_[kTextFieldChars] = {};
-    INT32 iconX_ = 0;
-    INT32 iconY_ = 0;
-    INT32 iconWidth_ = 0;
-    INT32 iconHeight_ = 0;
+    ButtonController controller_{*this};
+    IconAttributes icon_;
     INT32 groupId_ = 0;
     INT32 checked_ = 0;
     wchar_t toolTip_[kTextFieldChars] = {};
@@ -222,7 +207,7 @@ class duLink : public duPluginBase {
     DU_DECLARE_CLASS(duLink)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     // The link's target holds at most 1023 characters.
     static constexpr size_t kUrlChars = 1024;
@@ -243,9 +228,12 @@ public:
     // Asks the shell to open the target (verb "open", normal window); nothing for an empty target.
     virtual void Open();
 
+    static AttributeList Attributes();
+
 protected:
     ~duLink() = default;
 
 private:
+    ButtonController controller_{*this};
     wchar_t url_[kUrlChars] = {};
 };

@@ -25,8 +25,16 @@ void duLEDTimer::FormatTime(const SYSTEMTIME& time, wchar_t (&text)[9]) {
     swprintf(text, 9, L"%02u:%02u:%02u", time.wHour % 100u, time.wMinute % 100u, time.wSecond % 100u);
 }
 
+AttributeList duLEDTimer::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duLEDTimer, L"imagefont", DUPT_STRING, imageFont_, nullptr, nullptr,
+                     L"image name of a strip of 12 equal cells: 1 to 9, 0, colon, minus"),
+    };
+    return rows;
+}
+
 void duLEDTimer::OnCreate() {
-    BindAttribute(DUPT_STRING, L"imagefont", imageFont_, kTextFieldChars);
+    BindAttributes(Attributes());
 }
 
 void duLEDTimer::OnInit() {

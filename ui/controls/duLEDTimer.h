@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "core/AttributeTable.h"
 
 // A clock (element "ledtimer") that sets its text to the local time every second and draws each
 // character from the `imagefont` strip of 12 equal cells: "1" to "9", "0", ":" and "-".
@@ -9,7 +10,7 @@ class duLEDTimer : public duPluginBase {
     DU_DECLARE_CLASS(duLEDTimer)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     // Cells of the `imagefont` strip.
     static constexpr int kCellCount = 12;
@@ -31,6 +32,8 @@ public:
     static void FormatTime(const SYSTEMTIME& time, wchar_t (&text)[9]);
 
     UINT TimerId() const { return timerId_; }
+
+    static AttributeList Attributes();
 
 protected:
     ~duLEDTimer() = default;

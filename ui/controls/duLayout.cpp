@@ -61,13 +61,27 @@ void Fill(std::vector<Child>& children, int extent, int start, int space, Place 
 
 // ---- duLayout
 
+AttributeList duLayout::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duLayout, L"type", DUPT_INT, type_, "GetLayoutType", "SetLayoutType",
+                     L"arrangement of the visible children: 0 none, 1 left to right, 2 right to left, 3 top to bottom, "
+                     L"4 bottom to top, 5 horizontal fill, 6 vertical fill, 7 rows that wrap"),
+        DU_ATTRIBUTE(duLayout, L"startx", DUPT_INT, startX_, "GetStartX", "SetStartX",
+                     L"offset of the first child from the near edge (x)"),
+        DU_ATTRIBUTE(duLayout, L"starty", DUPT_INT, startY_, "GetStartY", "SetStartY",
+                     L"offset of the first child from the near edge (y)"),
+        DU_ATTRIBUTE(duLayout, L"xspace", DUPT_INT, xSpace_, "GetXSpace", "SetXSpace",
+                     L"horizontal gap between children"),
+        DU_ATTRIBUTE(duLayout, L"yspace", DUPT_INT, ySpace_, "GetYSpace", "SetYSpace",
+                     L"vertical gap between children"),
+        DU_ATTRIBUTE(duLayout, L"alwayshot", DUPT_BOOL, alwaysHot_, "IsAlwaysHot", "SetAlwaysHot",
+                     L"over state while the mouse is anywhere inside"),
+    };
+    return rows;
+}
+
 void duLayout::OnCreate() {
-    BindAttribute(DUPT_INT, L"type", &type_);
-    BindAttribute(DUPT_INT, L"startx", &startX_);
-    BindAttribute(DUPT_INT, L"starty", &startY_);
-    BindAttribute(DUPT_INT, L"xspace", &xSpace_);
-    BindAttribute(DUPT_INT, L"yspace", &ySpace_);
-    BindAttribute(DUPT_BOOL, L"alwayshot", &alwaysHot_);
+    BindAttributes(Attributes());
 }
 
 void duLayout::OnInit() {
@@ -189,15 +203,28 @@ void duLayout::DrawObject(HDC hdc) {
 
 // ---- duGridLayout
 
+AttributeList duGridLayout::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duGridLayout, L"grid", DUPT_BOOL, grid_, "IsGrid", "SetGrid",
+                     L"arrange the children when the window is built"),
+        DU_ATTRIBUTE(duGridLayout, L"startx", DUPT_INT, startX_, "GetStartX", "SetStartX",
+                     L"left edge of the first cell"),
+        DU_ATTRIBUTE(duGridLayout, L"starty", DUPT_INT, startY_, "GetStartY", "SetStartY",
+                     L"top edge of the first row"),
+        DU_ATTRIBUTE(duGridLayout, L"xspace", DUPT_INT, xSpace_, "GetXSpace", "SetXSpace", L"gap between cells"),
+        DU_ATTRIBUTE(duGridLayout, L"yspace", DUPT_INT, ySpace_, "GetYSpace", "SetYSpace", L"gap between rows"),
+        DU_ATTRIBUTE(duGridLayout, L"maxcount", DUPT_INT, maxCount_, "GetMaxCount", "SetMaxCount",
+                     L"with more than the children, the first (maxcount - children) take whole rows; with fewer "
+                     L"nothing is arranged"),
+        DU_ATTRIBUTE(duGridLayout, L"itemwidth", DUPT_INT, itemWidth_, "GetItemWidth", "SetItemWidth", L"cell width"),
+        DU_ATTRIBUTE(duGridLayout, L"itemheight", DUPT_INT, itemHeight_, "GetItemHeight", "SetItemHeight",
+                     L"cell height"),
+    };
+    return rows;
+}
+
 void duGridLayout::OnCreate() {
-    BindAttribute(DUPT_BOOL, L"grid", &grid_);
-    BindAttribute(DUPT_INT, L"startx", &startX_);
-    BindAttribute(DUPT_INT, L"starty", &startY_);
-    BindAttribute(DUPT_INT, L"xspace", &xSpace_);
-    BindAttribute(DUPT_INT, L"yspace", &ySpace_);
-    BindAttribute(DUPT_INT, L"maxcount", &maxCount_);
-    BindAttribute(DUPT_INT, L"itemwidth", &itemWidth_);
-    BindAttribute(DUPT_INT, L"itemheight", &itemHeight_);
+    BindAttributes(Attributes());
 }
 
 void duGridLayout::OnInit() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "core/AttributeTable.h"
 
 // Arrangement modes of duLayout (`type`).
 enum : int {
@@ -22,7 +23,7 @@ class duLayout : public duPluginBase {
     DU_DECLARE_CLASS(duLayout)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duLayout() = default;
 
@@ -51,6 +52,8 @@ public:
     // Places the visible children by `type` and lays each out; 0 for type 0 or an unknown type.
     virtual BOOL Arrange();
 
+    static AttributeList Attributes();
+
 protected:
     ~duLayout() = default;
 
@@ -69,7 +72,7 @@ class duGridLayout : public duPluginBase {
     DU_DECLARE_CLASS(duGridLayout)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duGridLayout() = default;
 
@@ -97,6 +100,8 @@ public:
     // Places every child (visible or not) and lays the grid out again; 0 when `maxcount` is below
     // the number of children.
     virtual BOOL Arrange();
+
+    static AttributeList Attributes();
 
 protected:
     ~duGridLayout() = default;

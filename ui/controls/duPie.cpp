@@ -18,10 +18,19 @@ Gdiplus::Color OpaqueColor(COLORREF color) {
 
 }  // namespace
 
+AttributeList duPie::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duPie, L"percent", DUPT_FLOAT, percent_, "GetPercent", "SetPercent",
+                     L"share shown by the wedge, 0 to 100"),
+        DU_ATTRIBUTE(duPie, L"colorall", DUPT_COLOR, colorAll_, "GetColorAll", "SetColorAll", L"colour of the disc"),
+        DU_ATTRIBUTE(duPie, L"colorpercent", DUPT_COLOR, colorPercent_, "GetColorPercent", "SetColorPercent",
+                     L"colour of the wedge, from 12 o'clock clockwise"),
+    };
+    return rows;
+}
+
 void duPie::OnCreate() {
-    BindAttribute(DUPT_FLOAT, L"percent", &percent_);
-    BindAttribute(DUPT_COLOR, L"colorall", &colorAll_);
-    BindAttribute(DUPT_COLOR, L"colorpercent", &colorPercent_);
+    BindAttributes(Attributes());
 }
 
 void duPie::DrawObject(HDC hdc) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "core/AttributeTable.h"
 
 // An anti-aliased disc in `colorall` (element "pie") with a wedge of `percent` per cent in
 // `colorpercent`, starting at 12 o'clock and growing clockwise.
@@ -9,7 +10,7 @@ class duPie : public duPluginBase {
     DU_DECLARE_CLASS(duPie)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     // Gap between the control's edge and the disc.
     static constexpr int kMargin = 3;
@@ -30,6 +31,8 @@ public:
     virtual void SetColorAll(COLORREF color) { colorAll_ = color; }
     virtual COLORREF GetColorPercent() { return colorPercent_; }
     virtual void SetColorPercent(COLORREF color) { colorPercent_ = color; }
+
+    static AttributeList Attributes();
 
 protected:
     ~duPie() = default;

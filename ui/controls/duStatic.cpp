@@ -9,8 +9,16 @@ using namespace controls;
 
 // ---- duStatic
 
+AttributeList duStatic::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duStatic, L"showtooltip", DUPT_BOOL, showToolTip_, "IsShowToolTip", "SetShowToolTip",
+                     L"show the text as the tool tip; else only when it does not fit the style's text item"),
+    };
+    return rows;
+}
+
 void duStatic::OnCreate() {
-    BindAttribute(DUPT_BOOL, L"showtooltip", &showToolTip_);
+    BindAttributes(Attributes());
 }
 
 bool duStatic::TextFits() {
@@ -58,11 +66,21 @@ SIZE MeasureRun(HDC dc, const wchar_t* text, int count) {
 
 }  // namespace
 
+AttributeList duStaticEx::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duStaticEx, L"font", DUPT_FONT, font_, "GetFont", "SetFont", L"font name of the text"),
+        DU_ATTRIBUTE(duStaticEx, L"linespace", DUPT_INT, lineSpace_, "GetLineSpace", "SetLineSpace",
+                     L"pixels between two lines"),
+        DU_ATTRIBUTE(duStaticEx, L"textcolor", DUPT_COLOR, textColor_, "GetTextColor", "SetTextColor",
+                     L"colour of the text"),
+        DU_ATTRIBUTE(duStaticEx, L"autosize", DUPT_BOOL, autoSize_, nullptr, nullptr,
+                     L"kept; the layout does not use it"),
+    };
+    return rows;
+}
+
 void duStaticEx::OnCreate() {
-    BindAttribute(DUPT_FONT, L"font", font_, kTextFieldChars);
-    BindAttribute(DUPT_INT, L"linespace", &lineSpace_);
-    BindAttribute(DUPT_COLOR, L"textcolor", &textColor_);
-    BindAttribute(DUPT_BOOL, L"autosize", &autoSize_);
+    BindAttributes(Attributes());
 }
 
 void duStaticEx::SetText(LPCWSTR text) {

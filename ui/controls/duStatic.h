@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/ControlSupport.h"
+#include "core/AttributeTable.h"
 
 // A text painted by its style (element "static"); shows its text as a tool tip when asked to, or
 // when the text does not fit its style's text item.
@@ -12,7 +13,7 @@ class duStatic : public duPluginBase {
     DU_DECLARE_CLASS(duStatic)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duStatic() = default;
 
@@ -29,6 +30,8 @@ public:
     // with the item's rectangle inside the control); false without a style or text item.
     bool TextFits();
 
+    static AttributeList Attributes();
+
 protected:
     ~duStatic() = default;
 
@@ -42,7 +45,7 @@ class duStaticEx : public duPluginBase {
     DU_DECLARE_CLASS(duStaticEx)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duStaticEx() = default;
 
@@ -70,6 +73,8 @@ public:
 
     BOOL IsAutoSize() const { return autoSize_; }
 
+    static AttributeList Attributes();
+
 private:
     struct Line {
         int top;
@@ -84,7 +89,6 @@ private:
     COLORREF textColor_ = RGB(0, 0, 0);
     INT32 autoSize_ = 0;
     std::vector<Line> lines_;
-
 protected:
     ~duStaticEx() = default;
 };

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "AttributeTable.h"
 #include "LibraryServices.h"
 #include "PluginFactory.h"
 #include "PluginTree.h"
@@ -193,6 +194,12 @@ TiXmlElement* duPluginBase::Element() const {
 
 BOOL duPluginBase::BindAttribute(UINT type, LPCWSTR name, void* field, size_t capacity) {
     return properties_ ? properties_->BindAttribute(type, name, field, capacity) : FALSE;
+}
+
+void duPluginBase::BindAttributes(const AttributeList& attributes) {
+    if (!properties_) return;
+    for (const AttributeDef& attribute : attributes)
+        properties_->Bind(attribute.type, attribute.name, attribute.field(*this));
 }
 
 void duPluginBase::ReadCommonAttributes(TiXmlElement* element) {

@@ -7,6 +7,7 @@
 #include "duObjectImpl.h"
 #include "duPropertyGroup.h"
 
+class AttributeList;
 class TiXmlElement;
 class duWindowContext;
 
@@ -149,6 +150,8 @@ protected:
 
     // For OnCreate: binds one of the control's own attributes (see duPropertyGroup::BindAttribute).
     BOOL BindAttribute(UINT type, LPCWSTR name, void* field, size_t capacity = kTextFieldChars);
+    // For OnCreate: binds every attribute of the class's table, in its order.
+    void BindAttributes(const AttributeList& attributes);
 
 private:
     void ReadCommonAttributes(TiXmlElement* element);

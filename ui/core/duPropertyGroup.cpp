@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <type_traits>
 
 #include "SkinDocument.h"
 
@@ -14,12 +15,50 @@ bool IsRefusedType(UINT type) {
     return type == 7 || (type >= 10 && type <= 15);
 }
 
-void CopyText(const std::wstring& value, void* field, size_t capacity) {
-    if (capacity == 0) return;
-    auto* out = static_cast<wchar_t*>(field);
-    const size_t count = value.size() < capacity - 1 ? value.size() : capacity - 1;
-    wmemcpy(out, value.c_str(), count);
-    out[count] = L'\0';
+void CopyText(const std::wstring& value, const TextField& field) {
+    if (field.capacity == 0) return;
+    const size_t count = value.size() < field.capacity - 1 ? value.size() : field.capacity - 1;
+    wmemcpy(field.chars, value.c_str(), count);
+    field.chars[count] = L'\0';
+}
+
+bool IsFilled(UINT type) {
+    return type >= 1 && type <= kLastTypeCode;
+}
+
+// The field type each code fills; text for every code that is not a number.
+bool FitsType(UINT type, const AttributeTarget& target) {
+    if (!IsFilled(type)) return true;  // kept, never filled
+    switch (type) {
+        case DUPT_INT:
+        case DUPT_BOOL:
+            return std::holds_alternative<INT32*>(target);
+        case DUPT_FLOAT:
+            return std::holds_alternative<float*>(target);
+        case DUPT_DOUBLE:
+            return std::holds_alternative<double*>(target);
+        case DUPT_COLOR:
+            return std::holds_alternative<COLORREF*>(target);
+        default:
+            return std::holds_alternative<TextField>(target);
+    }
+}
+
+// The typed field behind an untyped pointer, as the code says.
+AttributeTarget TargetOf(UINT type, void* field, size_t capacity) {
+    switch (type) {
+        case DUPT_INT:
+        case DUPT_BOOL:
+            return static_cast<INT32*>(field);
+        case DUPT_FLOAT:
+            return static_cast<float*>(field);
+        case DUPT_DOUBLE:
+            return static_cast<double*>(field);
+        case DUPT_COLOR:
+            return static_cast<COLORREF*>(field);
+        default:
+            return TextField{static_cast<wchar_t*>(field), capacity};
+    }
 }
 
 COLORREF ParseColor(const std::wstring& value) {
@@ -31,37 +70,51 @@ COLORREF ParseColor(const std::wstring& value) {
 }  // namespace
 
 BOOL duPropertyGroup::BindAttribute(UINT type, LPCWSTR name, void* field, size_t capacity) {
-    if (IsRefusedType(type) || !field || !name || !*name) return FALSE;
-    bindings_.push_back({WideToUtf8(name), type, field, capacity});
-    return TRUE;
+    if (!field) return FALSE;
+    return Bind(type, name, TargetOf(type, field, capacity)) ? TRUE : FALSE;
+}
+
+bool duPropertyGroup::Bind(UINT type, LPCWSTR name, AttributeTarget target) {
+    if (IsRefusedType(type) || !name || !*name || !FitsType(type, target)) return false;
+    const bool hasField = std::visit(
+        [](const auto& field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, TextField>)
+                return field.chars != nullptr;
+            else
+                return field != nullptr;
+        },
+        target);
+    if (!hasField) return false;
+    bindings_.push_back({WideToUtf8(name), type, target});
+    return true;
 }
 
 void duPropertyGroup::Fill() {
     for (const Binding& binding : bindings_) {
-        if (binding.type < 1 || binding.type > kLastTypeCode) continue;
+        if (!IsFilled(binding.type)) continue;
         const char* raw = FindAttribute(element_, binding.name.c_str());
         if (!raw || !*raw) continue;
         const std::wstring value = Utf8ToWide(raw);
         switch (binding.type) {
             case DUPT_INT:
-                *static_cast<INT32*>(binding.field) = ParseSkinInt(value.c_str());
+                *std::get<INT32*>(binding.target) = ParseSkinInt(value.c_str());
                 break;
             case DUPT_FLOAT:
-                *static_cast<float*>(binding.field) = static_cast<float>(wcstod(value.c_str(), nullptr));
+                *std::get<float*>(binding.target) = static_cast<float>(wcstod(value.c_str(), nullptr));
                 break;
             case DUPT_DOUBLE:
-                *static_cast<double*>(binding.field) = wcstod(value.c_str(), nullptr);
+                *std::get<double*>(binding.target) = wcstod(value.c_str(), nullptr);
                 break;
             case DUPT_COLOR:
-                *static_cast<COLORREF*>(binding.field) = ParseColor(value);
+                *std::get<COLORREF*>(binding.target) = ParseColor(value);
                 break;
             case DUPT_BOOL:
                 // Exactly these two words; anything else keeps the control's default.
-                if (value == L"true") *static_cast<INT32*>(binding.field) = 1;
-                if (value == L"false") *static_cast<INT32*>(binding.field) = 0;
+                if (value == L"true") *std::get<INT32*>(binding.target) = 1;
+                if (value == L"false") *std::get<INT32*>(binding.target) = 0;
                 break;
             default:  // DUPT_STRING, the resource names and the other text codes
-                CopyText(value, binding.field, binding.capacity);
+                CopyText(value, std::get<TextField>(binding.target));
                 break;
         }
     }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 class TiXmlElement;
@@ -25,6 +26,16 @@ enum : UINT {
 // Characters of the fixed text fields of plugins and of their text bindings (127 and a terminator).
 constexpr size_t kTextFieldChars = 128;
 
+// A fixed text field of a plugin: `capacity` characters with the terminator.
+struct TextField {
+    wchar_t* chars;
+    size_t capacity;
+};
+
+// The field a bound attribute is read into, with its type: integers and booleans (INT32), floats,
+// doubles, colours and text fields.
+using AttributeTarget = std::variant<INT32*, float*, double*, COLORREF*, TextField>;
+
 // The attribute bindings of one plugin and the element it was read from (kept for copies of the
 // plugin). A control binds its attributes in OnCreate; Fill then reads those present in the element.
 class duPropertyGroup {
@@ -37,6 +48,10 @@ public:
     // filled.
     BOOL BindAttribute(UINT type, LPCWSTR name, void* field, size_t capacity = kTextFieldChars);
 
+    // The same with a typed field: false as well when the field's type does not fit the code (an
+    // integer code needs an INT32, a colour a COLORREF, a text code a text field, ...).
+    bool Bind(UINT type, LPCWSTR name, AttributeTarget target);
+
     // Reads every binding whose attribute is present and not empty, in binding order.
     void Fill();
 
@@ -46,8 +61,7 @@ private:
     struct Binding {
         std::string name;  // UTF-8, as the document's attribute names
         UINT type;
-        void* field;
-        size_t capacity;
+        AttributeTarget target;
     };
 
     std::vector<Binding> bindings_;

@@ -1,0 +1,199 @@
+// The attribute reference for skin authors (docs/SKINS.md) is made from the controls' attribute
+// tables: each class's block there must be exactly what its table gives today. Run the test with
+// LUMORA_WRITE_SKINS_MD=1 to write the blocks after changing a table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "controls/duAnimation.h"
+#include "controls/duButton.h"
+#include "controls/duLEDTimer.h"
+#include "controls/duLayout.h"
+#include "controls/duPie.h"
+#include "controls/duStatic.h"
+#include "core/AttributeTable.h"
+#include "core/PluginFactory.h"
+
+namespace {
+
+struct ControlClass {
+    const char* name;
+    const char* tag;
+    duPluginBase* (*create)();
+    AttributeList (*attributes)();
+};
+
+template <class T>
+ControlClass Row(const char* name, const char* tag) {
+    return {name, tag, &MakePlugin<T>, &T::Attributes};
+}
+
+const std::vector<ControlClass>& Classes() {
+    static const std::vector<ControlClass> classes = {
+        Row<duButton>("duButton", "button"),
+        Row<duCheckBox>("duCheckBox", "checkbox"),
+        Row<duRadio>("duRadio", "radio"),
+        Row<duLink>("duLink", "link"),
+        Row<duStatic>("duStatic", "static"),
+        Row<duStaticEx>("duStaticEx", "staticex"),
+        Row<duLayout>("duLayout", "layout"),
+        Row<duGridLayout>("duGridLayout", "gridlayout"),
+        Row<duAnimation>("duAnimation", "animation"),
+        Row<duGifCtrl>("duGifCtrl", "gifctrl"),
+        Row<duLEDTimer>("duLEDTimer", "ledtimer"),
+        Row<duPie>("duPie", "pie"),
+    };
+    return classes;
+}
+
+std::string Utf8(const wchar_t* text) {
+    std::string out;
+    if (!text) return out;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return out;
+    out.resize(size - 1);
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+const char* TypeName(UINT type) {
+    switch (type) {
+        case DUPT_INT:
+            return "integer";
+        case DUPT_BOOL:
+            return "boolean";
+        case DUPT_FLOAT:
+        case DUPT_DOUBLE:
+            return "number";
+        case DUPT_COLOR:
+            return "colour `RGB(r,g,b)`";
+        case DUPT_IMAGE:
+            return "image name";
+        case DUPT_FONT:
+            return "font name";
+        case DUPT_STYLE:
+            return "style name";
+        case DUPT_RGN:
+            return "region name";
+        default:
+            return "text";
+    }
+}
+
+// The default of an attribute: what a new plugin of the class holds in its field.
+std::string DefaultOf(const AttributeDef& attribute, duPluginBase& fresh) {
+    const AttributeTarget target = attribute.field(fresh);
+    char text[64] = {};
+    if (auto* value = std::get_if<INT32*>(&target)) {
+        if (attribute.type == DUPT_BOOL) return **value ? "true" : "false";
+        snprintf(text, sizeof text, "%d", static_cast<int>(**value));
+    } else if (auto* real = std::get_if<float*>(&target)) {
+        snprintf(text, sizeof text, "%g", static_cast<double>(**real));
+    } else if (auto* wide = std::get_if<double*>(&target)) {
+        snprintf(text, sizeof text, "%g", **wide);
+    } else if (auto* color = std::get_if<COLORREF*>(&target)) {
+        snprintf(text, sizeof text, "RGB(%d,%d,%d)", GetRValue(**color), GetGValue(**color), GetBValue(**color));
+    } else {
+        const TextField& field = std::get<TextField>(target);
+        return field.chars[0] ? Utf8(field.chars) : "(empty)";
+    }
+    return text;
+}
+
+std::string Accessors(const AttributeDef& attribute) {
+    if (!attribute.getter && !attribute.setter) return "";
+    std::string out;
+    if (attribute.getter) out += std::string("`") + attribute.getter + "`";
+    if (attribute.setter) out += std::string(out.empty() ? "" : ", ") + "`" + attribute.setter + "`";
+    return out;
+}
+
+// The block of the reference that the class's table gives.
+std::string ReferenceBlock(const ControlClass& cls) {
+    duPluginBase* fresh = cls.create();
+    std::ostringstream out;
+    out << "| attribute | type | default | operations | meaning |\n";
+    out << "|---|---|---|---|---|\n";
+    for (const AttributeDef& attribute : cls.attributes())
+        out << "| `" << Utf8(attribute.name) << "` | " << TypeName(attribute.type) << " | "
+            << DefaultOf(attribute, *fresh) << " | " << Accessors(attribute) << " | " << Utf8(attribute.meaning)
+            << " |\n";
+    DuDestroy(fresh);
+    return out.str();
+}
+
+std::string BeginMark(const ControlClass& cls) {
+    return std::string("<!-- attributes of ") + cls.name + " -->\n";
+}
+const char kEndMark[] = "<!-- end of attributes -->";
+
+const char kReferencePath[] = "Z:" LUMORA_SOURCE_DIR "/docs/SKINS.md";
+
+TEST(SkinReference, EveryControlClassHasItsAttributeTableInTheReference) {
+    std::ifstream in(kReferencePath, std::ios::binary);
+    ASSERT_TRUE(in) << kReferencePath;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string reference = buffer.str();
+    in.close();
+
+    const bool write = std::getenv("LUMORA_WRITE_SKINS_MD") != nullptr;
+    for (const ControlClass& cls : Classes()) {
+        const std::string begin = BeginMark(cls);
+        const size_t start = reference.find(begin);
+        ASSERT_NE(start, std::string::npos)
+            << "docs/SKINS.md has no block for " << cls.name << ": add the line " << begin << kEndMark;
+        const size_t body = start + begin.size();
+        const size_t end = reference.find(kEndMark, body);
+        ASSERT_NE(end, std::string::npos) << cls.name;
+        const std::string expected = ReferenceBlock(cls);
+        if (write)
+            reference.replace(body, end - body, expected);
+        else
+            EXPECT_EQ(reference.substr(body, end - body), expected)
+                << cls.name << "'s table changed: run this test with LUMORA_WRITE_SKINS_MD=1 to update docs/SKINS.md";
+    }
+    if (write) {
+        std::ofstream out(kReferencePath, std::ios::binary | std::ios::trunc);
+        out << reference;
+    }
+}
+
+// Each table names every attribute once and binds to fields of its own class: a row pointing at the
+// same field twice (a copy-paste slip) would let one attribute overwrite another.
+TEST(SkinReference, TableRowsAreDistinct) {
+    for (const ControlClass& cls : Classes()) {
+        duPluginBase* fresh = cls.create();
+        std::vector<std::wstring> names;
+        std::vector<const void*> fields;
+        for (const AttributeDef& attribute : cls.attributes()) {
+            const std::wstring name = attribute.name;
+            for (const std::wstring& seen : names)
+                EXPECT_NE(_wcsicmp(seen.c_str(), name.c_str()), 0) << cls.name;
+            names.push_back(name);
+            const AttributeTarget target = attribute.field(*fresh);
+            const void* address = std::visit(
+                [](const auto& field) -> const void* {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, TextField>)
+                        return field.chars;
+                    else
+                        return field;
+                },
+                target);
+            for (const void* seen : fields)
+                EXPECT_NE(seen, address) << cls.name << " " << Utf8(attribute.name);
+            fields.push_back(address);
+            EXPECT_NE(attribute.meaning, nullptr);
+        }
+        DuDestroy(fresh);
+    }
+}
+
+}  // namespace
