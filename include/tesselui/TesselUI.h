@@ -29,12 +29,15 @@ class duResManager;
 // only during the call. The window procedure's result goes back to the control that notified.
 constexpr UINT WM_DIRECTUI_NOTIFY = 0x0588;
 
-// Three 32-bit fields on both targets.
+// On 32-bit Windows three 32-bit fields, as every host of the library reads them. On 64-bit Windows
+// the two parameters are pointer-sized, so that a notification about an object (a list item, a tree
+// node, a link's text) carries the whole pointer; numbers read the same on both.
 struct DUNOTIFY {
     UINT code;
-    INT32 param1;
-    INT32 param2;
+    INT_PTR param1;
+    INT_PTR param2;
 };
+static_assert(sizeof(void*) == 8 || sizeof(DUNOTIFY) == 12, "32-bit hosts read three 32-bit fields");
 
 enum : UINT {
     DUM_SHOWCONTROL = 2,

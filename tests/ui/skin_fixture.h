@@ -45,8 +45,8 @@ private:
 struct Notification {
     duPlugin* plugin;
     UINT code;
-    INT32 param1;
-    INT32 param2;
+    INT_PTR param1;
+    INT_PTR param2;
 };
 
 // A top-level popup window (client area = window area) of the test's own class, recording
