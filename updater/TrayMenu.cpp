@@ -14,7 +14,7 @@ TrayMenu::~TrayMenu() {
     if (skin_) ReleaseStyle(skin_);
 }
 
-void SetWindowIcons(HWND window, UniqueIcon& bigIcon, UniqueIcon& smallIcon) {
+void SetWindowIcons(HWND window, win32::unique_hicon& bigIcon, win32::unique_hicon& smallIcon) {
     HINSTANCE instance = Module().instance();
     bigIcon.reset(
         static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
