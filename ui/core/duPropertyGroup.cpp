@@ -14,14 +14,6 @@ bool IsRefusedType(UINT type) {
     return type == 7 || (type >= 10 && type <= 15);
 }
 
-void CopyText(const std::wstring& value, void* field, size_t capacity) {
-    if (capacity == 0) return;
-    auto* out = static_cast<wchar_t*>(field);
-    const size_t count = value.size() < capacity - 1 ? value.size() : capacity - 1;
-    wmemcpy(out, value.c_str(), count);
-    out[count] = L'\0';
-}
-
 COLORREF ParseColor(const std::wstring& value) {
     int r = 0, g = 0, b = 0;
     swscanf(value.c_str(), L"RGB(%d,%d,%d)", &r, &g, &b);
@@ -61,7 +53,7 @@ void duPropertyGroup::Fill() {
                 if (value == L"false") *static_cast<INT32*>(binding.field) = 0;
                 break;
             default:  // DUPT_STRING, the resource names and the other text codes
-                CopyText(value, binding.field, binding.capacity);
+                skin::CopyText(static_cast<wchar_t*>(binding.field), binding.capacity, value.c_str());
                 break;
         }
     }
