@@ -220,9 +220,11 @@ SkinFileData ReadDiskFile(const std::wstring& path) {
     return {block.release(), total};
 }
 
-ZipArchive::~ZipArchive() {
-    if (handle_) unzClose(static_cast<unzFile>(handle_));
+void ZipHandleTraits::close(void* handle) noexcept {
+    unzClose(static_cast<unzFile>(handle));
 }
+
+ZipArchive::~ZipArchive() = default;
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::wstring& path) {
     zlib_filefunc64_def io;
@@ -230,7 +232,7 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::wstring& path) {
     unzFile handle = unzOpen2_64(path.c_str(), &io);
     if (!handle) return nullptr;
     std::unique_ptr<ZipArchive> archive(new ZipArchive());
-    archive->handle_ = handle;
+    archive->handle_.reset(handle);
     return archive;
 }
 
@@ -250,13 +252,13 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenMemory(const void* data, size_t size
     unzFile handle = unzOpen2_64(&source, &io);
     if (!handle) return nullptr;
     std::unique_ptr<ZipArchive> archive(new ZipArchive());
-    archive->handle_ = handle;
+    archive->handle_.reset(handle);
     return archive;
 }
 
 SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     if (!handle_ || !name || !*name) return {};
-    auto* zip = static_cast<unzFile>(handle_);
+    auto* zip = static_cast<unzFile>(handle_.get());
     const std::string entry = ArchiveName(name);
     if (entry.empty() || unzLocateFile(zip, entry.c_str(), 2 /* ignoring case */) != UNZ_OK) return {};
 
