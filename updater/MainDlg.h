@@ -10,8 +10,9 @@
 
 #include <memory>
 
-#include "DownloadAttempt.h"
 #include <win32/Owners.h>
+
+#include "DownloadAttempt.h"
 #include "TrayMenu.h"
 #include "WindowFramework.h"
 
@@ -51,7 +52,7 @@ private:
     void SetPluginText(const wchar_t* name, const wchar_t* text);
     void ShowPlugin(const wchar_t* name, bool visible);
 
-    duWindowManager* skin_ = nullptr;
+    UniqueSkin skin_;
     NOTIFYICONDATAW trayIcon_ = {};
     bool trayIconAdded_ = false;
     std::unique_ptr<TrayMenu> menu_;

@@ -11,7 +11,7 @@ TrayMenu::TrayMenu(std::function<void()> onExit) : ModelessDialog(IDD_UPDATE), o
 TrayMenu::~TrayMenu() {
     // The skin outlives the windows attached to it.
     DestroyWindow();
-    if (skin_) ReleaseStyle(skin_);
+    skin_.reset();
 }
 
 void SetWindowIcons(HWND window, win32::unique_hicon& bigIcon, win32::unique_hicon& smallIcon) {
@@ -49,8 +49,8 @@ BOOL TrayMenu::PreTranslateMessage(MSG* msg) {
 bool TrayMenu::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
-            skin_ = LoadStyleZipMemory(SkinArchive(), SkinArchiveSize());
-            if (skin_) skin_->Attach(hwnd(), L"traymenu_window");
+            skin_.reset(LoadStyleZipMemory(SkinArchive(), SkinArchiveSize()));
+            if (skin_) skin_.get()->Attach(hwnd(), L"traymenu_window");
             SetWindowIcons(hwnd(), bigIcon_, smallIcon_);
             if (MessageLoop* loop = Module().GetMessageLoop()) {
                 loop->AddMessageFilter(this);

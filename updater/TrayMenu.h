@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <win32/Owners.h>
+
 #include "WindowFramework.h"
 
 class TrayMenu : public ModelessDialog, public MessageFilter, public IdleHandler {
@@ -30,7 +31,7 @@ private:
     bool OnNotify(duPlugin* plugin, const DUNOTIFY* notify);
 
     std::function<void()> onExit_;
-    duWindowManager* skin_ = nullptr;
+    UniqueSkin skin_;
     win32::unique_hicon bigIcon_;
     win32::unique_hicon smallIcon_;
 };
