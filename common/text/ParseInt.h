@@ -15,10 +15,11 @@ struct LeadingInt {
     const wchar_t* end = nullptr;  // the first character after the number; the text itself when none
 };
 
-// Reads "[blanks][sign]digits" from the start of `text` as wcstol does in base 10: blanks are what
-// iswspace calls blank, the digits run to the first other character, and a value beyond the 32-bit
-// range is held at the nearest limit. No hexadecimal or octal forms: "0x1A" reads as 0 and "010" as 10.
-// A null text reads as no number.
+// Reads "[blanks][sign]digits" from the start of `text` as wcstol does in base 10: blanks and digits
+// are the C library's (beyond ASCII too: an ideographic space is a blank, full-width digits are
+// digits), the digits run to the first other character, and a value beyond the 32-bit range is held
+// at the nearest limit. No hexadecimal or octal forms: "0x1A" reads as 0 and "010" as 10. A null text
+// reads as no number.
 inline LeadingInt ReadLeadingInt(const wchar_t* text) {
     static_assert(sizeof(long) == sizeof(int), "wcstol's range is the 32-bit range on Windows");
     LeadingInt result;

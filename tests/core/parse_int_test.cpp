@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{L"3,4", 3, true, 1},
         IntCase{L"007", 7, true, 3},  // no octal
         IntCase{L"0x1A", 0, true, 1},  // no hexadecimal: "0", then junk
+        // wcstol also knows blanks and digits beyond ASCII: an ideographic space, full-width digits.
+        IntCase{L"\u3000\uFF11\uFF12px", 12, true, 3},
         IntCase{L"", 0, false, 0},
         IntCase{L"   ", 0, false, 0},
         IntCase{L"px", 0, false, 0},
