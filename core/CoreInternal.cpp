@@ -2,8 +2,6 @@
 
 #include <shlobj.h>
 
-#include <climits>
-#include <cwctype>
 #include <vector>
 
 namespace lumora {
@@ -54,25 +52,6 @@ std::string WideToAnsi(const std::wstring& text, UINT codePage) {
     return out;
 }
 
-int ParseLeadingInt(const std::wstring& text, bool* ok) {
-    size_t i = 0;
-    while (i < text.size() && iswspace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    long long value = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        digits = true;
-        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (text[i] - L'0');
-    }
-    if (ok) *ok = digits;
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
 std::wstring ProductKeyPath() {
     const std::wstring& path = ProductKeyOverride();
     return path.empty() ? std::wstring(kProductKey) : path;
@@ -83,7 +62,7 @@ void SetProductKeyPathForTest(const std::wstring& path) {
 }
 
 std::wstring ReadProductValue(const wchar_t* name, DWORD bufferBytes) {
-    UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, ProductKeyPath().c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
     // One character more than the buffer the value may fill, so the text always ends in a terminator
     // even when the stored value has none.
@@ -96,7 +75,7 @@ std::wstring ReadProductValue(const wchar_t* name, DWORD bufferBytes) {
 }
 
 int WriteProductValue(const wchar_t* name, const std::wstring& value) {
-    UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, ProductKeyPath().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
                         nullptr) != ERROR_SUCCESS)
         return 0;

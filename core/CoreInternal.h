@@ -4,46 +4,12 @@
 
 #include <windows.h>
 
+#include <text/ParseInt.h>
+#include <win32/Owners.h>
+
 #include <string>
 
 namespace lumora {
-
-// Owns a kernel handle (files, devices); INVALID_HANDLE_VALUE and null both mean none.
-class UniqueHandle {
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-    ~UniqueHandle() { reset(); }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-    void reset() {
-        if (*this) CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-// Owns an open registry key.
-class UniqueRegKey {
-public:
-    UniqueRegKey() = default;
-    ~UniqueRegKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    UniqueRegKey(const UniqueRegKey&) = delete;
-    UniqueRegKey& operator=(const UniqueRegKey&) = delete;
-
-    HKEY get() const { return key_; }
-    HKEY* put() { return &key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
 
 // The build settings.
 const char* VersionFileKey();
@@ -53,11 +19,6 @@ const wchar_t* BuiltInSearchEngine();
 // Conversions through an ANSI code page (CP_ACP or CP_THREAD_ACP).
 std::wstring AnsiToWide(const std::string& text, UINT codePage = CP_ACP);
 std::string WideToAnsi(const std::wstring& text, UINT codePage = CP_ACP);
-
-// Decimal value of the leading "[blanks][sign]digits" of a text, as the C library's atoi reads it.
-// ok (when given) is false when the text has no leading digits; values beyond the int range are
-// clamped.
-int ParseLeadingInt(const std::wstring& text, bool* ok = nullptr);
 
 // The product's registry key below HKEY_CURRENT_USER: "SOFTWARE\Lumora", or the test override.
 std::wstring ProductKeyPath();

@@ -84,27 +84,6 @@ int ForwardProgress(void* target, curl_off_t dltotal, curl_off_t dlnow, curl_off
                          static_cast<double>(ultotal), static_cast<double>(ulnow));
 }
 
-// Closes a FILE* when it goes out of scope, unless Close() did already.
-class UniqueFile {
-public:
-    explicit UniqueFile(FILE* file) : file_(file) {}
-    ~UniqueFile() {
-        if (file_) fclose(file_);
-    }
-    UniqueFile(const UniqueFile&) = delete;
-    UniqueFile& operator=(const UniqueFile&) = delete;
-    FILE* get() const { return file_; }
-    // True when everything buffered reached the file.
-    bool Close() {
-        FILE* file = file_;
-        file_ = nullptr;
-        return file && fclose(file) == 0;
-    }
-
-private:
-    FILE* file_;
-};
-
 std::string BaseFromEnvironment(const wchar_t* name, const char* builtIn) {
     wchar_t buffer[2048];
     const DWORD length = GetEnvironmentVariableW(name, buffer, static_cast<DWORD>(std::size(buffer)));
@@ -188,17 +167,18 @@ int curlcpp::saveTo(const std::wstring& path) {
 
     // The wide path goes to the file system as it is: a folder name outside the ANSI code page must not
     // turn into another file's name.
-    UniqueFile file(_wfopen(path.c_str(), L"w+b"));
+    win32::unique_stdio_file file(_wfopen(path.c_str(), L"w+b"));
     if (!file.get()) return -2;
     const size_t written = fwrite(response_.data(), 1, response_.size(), file.get());
-    const bool closed = file.Close();
+    // Closing flushes the buffer: true when everything reached the file.
+    const bool closed = fclose(file.release()) == 0;
     // A short write (a full disk) is a failed download, not a finished one.
     if (written != response_.size() || !closed) return -2;
     return 0;
 }
 
 int curlcpp::streamTo(const std::wstring& path, DownProgressFunc progress, void* user) {
-    UniqueFile file(_wfopen(path.c_str(), L"wb"));
+    win32::unique_stdio_file file(_wfopen(path.c_str(), L"wb"));
     if (!file.get()) return -1;
     if (!handle_) return -1;
     setvbuf(file.get(), nullptr, _IOFBF, kFileBufferSize);
@@ -219,7 +199,7 @@ int curlcpp::streamTo(const std::wstring& path, DownProgressFunc progress, void*
     if (result == CURLE_OK && curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200)
         outcome = 0;
     // The last buffered bytes reach the file only here; if they cannot, the build is not complete.
-    if (!file.Close()) outcome = -1;
+    if (fclose(file.release()) != 0) outcome = -1;
     if (outcome == 0) OutputDebugStringW(L"下载完成!");
     return outcome;
 }

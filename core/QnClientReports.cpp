@@ -33,7 +33,7 @@ std::wstring FromWire(const std::string& text) {
 std::string ReadDumpFile(const std::wstring& path) {
     FILE* opened = nullptr;
     if (_wfopen_s(&opened, path.c_str(), L"rb") != 0 || !opened) throw ztexception();
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(opened, fclose);
+    const win32::unique_stdio_file file(opened);
     if (_fseeki64(file.get(), 0, SEEK_END) != 0) throw ztexception();
     const long long size = _ftelli64(file.get());
     if (size < 0 || _fseeki64(file.get(), 0, SEEK_SET) != 0) throw ztexception();

@@ -30,11 +30,11 @@ std::wstring FromInt(int value) {
 }
 
 bool ReadBool(base_parser& parser, const wchar_t* key, bool defaultValue) {
-    return lumora::ParseLeadingInt(parser.get(key, FromBool(defaultValue))) != 0;
+    return parse::ParseInt(parser.get(key, FromBool(defaultValue)).c_str()) != 0;
 }
 
 int ReadInt(base_parser& parser, const wchar_t* key, int defaultValue) {
-    return lumora::ParseLeadingInt(parser.get(key, FromInt(defaultValue)));
+    return parse::ParseInt(parser.get(key, FromInt(defaultValue)).c_str());
 }
 
 }  // namespace

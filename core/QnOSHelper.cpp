@@ -13,8 +13,6 @@
 
 namespace {
 
-using lumora::UniqueHandle;
-using lumora::UniqueRegKey;
 
 // RtlGetVersion answers the true version; GetVersionExW answers what the program's manifest allows.
 bool QueryOsVersion(OSVERSIONINFOEXW& info) {
@@ -130,7 +128,7 @@ std::wstring QnOSHelper::GetOSBit() {
 }
 
 std::wstring QnOSHelper::GetIEVer() {
-    UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Internet Explorer", 0, KEY_READ, key.put()) !=
         ERROR_SUCCESS) {
         OutputDebugStringW(L"获取IE版本信息异常");
@@ -151,7 +149,7 @@ std::wstring QnOSHelper::GetDisplayPixels() {
 
 std::wstring QnOSHelper::GetCpuInfo() {
     const wchar_t* const unknown = L"未知CPU类型";
-    UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ,
                       key.put()) != ERROR_SUCCESS)
         return unknown;
@@ -166,7 +164,7 @@ std::wstring QnOSHelper::GetCpuInfo() {
 }
 
 std::wstring QnOSHelper::GetSysInstDate() {
-    UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", 0, KEY_READ, key.put()) !=
         ERROR_SUCCESS) {
         OutputDebugStringW(L"打开注册表异常！");
@@ -281,7 +279,7 @@ std::wstring QnOSHelper::GetDiskSerial() {
     constexpr size_t kSerialOffset = 36;  // identify words 10 to 19
     constexpr size_t kSerialSize = 20;
 
-    UniqueHandle drive(CreateFileW(L"\\\\.\\PhysicalDrive0", GENERIC_READ | GENERIC_WRITE,
+    win32::unique_handle drive(CreateFileW(L"\\\\.\\PhysicalDrive0", GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!drive) {
         PrintLine(L"打开磁盘设备失败,代码:0x%08X.\n", GetLastError());

@@ -31,7 +31,7 @@ struct ModuleNames {
 // The file name and full path of a process's first module.
 ModuleNames ReadModuleNames(DWORD processId) {
     ModuleNames names;
-    UniqueHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    win32::unique_handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
     if (!process) return names;
     HMODULE module = nullptr;
     DWORD needed = 0;
@@ -80,7 +80,7 @@ DWORD QnProcessUtils::FindProcess(const std::wstring& pattern) {
 int QnProcessUtils::KillProcess(const std::wstring& pattern) {
     const DWORD id = FindProcess(pattern);
     if (id == 0) return 1;
-    lumora::UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+    win32::unique_handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
     if (!process) return 0;
     return TerminateProcess(process.get(), 0) ? 1 : 0;
 }
@@ -101,7 +101,7 @@ int QnProcessUtils::GetProcessList(std::vector<_ProcessInfo>& list) {
 
 DWORD QnProcessUtils::GetMainThreadId(DWORD processId) {
     if (processId == 0) processId = GetCurrentProcessId();
-    lumora::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    win32::unique_handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
     if (!snapshot) return 0;
     THREADENTRY32 entry = {};
     entry.dwSize = sizeof entry;
@@ -120,7 +120,7 @@ int QnProcessUtils::IsAdministrator() {
     if (!IsWindowsVistaOrGreater()) return 0;
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 0;
-    lumora::UniqueHandle owner(token);
+    win32::unique_handle owner(token);
     TOKEN_ELEVATION elevation = {};
     DWORD size = 0;
     if (!GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size)) return 0;
@@ -129,7 +129,7 @@ int QnProcessUtils::IsAdministrator() {
 
 int QnProcessUtils::IsEnableUAC() {
     if (!IsWindowsVistaOrGreater()) return 0;
-    lumora::UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System\\", 0,
                       KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.put()) != ERROR_SUCCESS)
         return 0;
@@ -147,7 +147,7 @@ int QnProcessUtils::IsSysProcess(HANDLE process) {
     if (!process) return 0;
     HANDLE token = nullptr;
     if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return 0;
-    lumora::UniqueHandle owner(token);
+    win32::unique_handle owner(token);
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     if (size == 0) return 0;
@@ -166,7 +166,7 @@ int QnProcessUtils::IsSysProcess(HANDLE process) {
 int QnProcessUtils::GetDebugPriv() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return 0;
-    lumora::UniqueHandle owner(token);
+    win32::unique_handle owner(token);
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
@@ -221,7 +221,6 @@ int QnProcessUtils::StartElevatedProcess(const std::wstring& path, const std::ws
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return 0;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const win32::process_handles started(process);
     return 1;
 }

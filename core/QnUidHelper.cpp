@@ -106,9 +106,9 @@ std::wstring QnUidHelper::GetMechineCode() {
     if (fresh == stored) return stored;
 
     const std::wstring count = ReadKey(L"mcn");
-    bool numeric = false;
-    const int n = lumora::ParseLeadingInt(count, &numeric);
-    if (!numeric) {
+    const parse::LeadingInt number = parse::ReadLeadingInt(count.c_str());
+    const int n = number.value;
+    if (!number.found) {
         // No count yet (or text that is not a count): this is the first replacement.
         RegKey(L"mcn", L"1");
     } else if (n >= lumora::kMaxReplacements) {
@@ -136,9 +136,9 @@ std::wstring QnUidHelper::GetPreMid() {
 }
 
 int QnUidHelper::GetMcn() {
-    bool numeric = false;
-    const int n = lumora::ParseLeadingInt(ReadKey(L"mcn"), &numeric);
-    if (numeric) return n;
+    const std::wstring count = ReadKey(L"mcn");
+    const parse::LeadingInt number = parse::ReadLeadingInt(count.c_str());
+    if (number.found) return number.value;
     // Missing, empty or not a count: start counting at 0.
     RegKey(L"mcn", L"0");
     return 0;

@@ -37,17 +37,17 @@ VersionInfo ReadVersionInfo(const std::string& datPath) {
     VersionInfo info;
     info.version = AnsiToWide(ReadVersionFile(datPath).Get(kSection, "version", ""));
 
-    UniqueRegKey key;
+    win32::unique_hkey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, ProductKeyPath().c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return info;
 
     const std::wstring storedCode = ReadProductValue(L"code", 520);
     if (!storedCode.empty()) {
-        info.code = ParseLeadingInt(storedCode);
+        info.code = parse::ParseInt(storedCode.c_str());
     } else {
         // The registry caches the build code; fill it from the file when it is missing.
         const std::wstring fileCode = AnsiToWide(ReadVersionFile(datPath).Get(kSection, "code", ""));
-        info.code = ParseLeadingInt(fileCode);
+        info.code = parse::ParseInt(fileCode.c_str());
         WriteProductValue(L"code", fileCode);
     }
     info.prevVer = ReadProductValue(L"prever", 520);

@@ -19,7 +19,6 @@
 #include <softpub.h>
 #include <wintrust.h>
 
-#include <climits>
 
 namespace lumora {
 
@@ -32,18 +31,10 @@ constexpr DWORD kRecordTextSize = MAX_PATH;
 // Reads one decimal number as swscanf's "%d" does: blanks, an optional sign, then digits. False when
 // there are no digits; values beyond the int range are clamped.
 bool ScanInt(const wchar_t*& text, int& value) {
-    const wchar_t* p = text;
-    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r'))
-        ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
-    if (*p < L'0' || *p > L'9') return false;
-    long long number = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p)
-        if (number <= static_cast<long long>(INT_MAX) + 1) number = number * 10 + (*p - L'0');
-    if (negative) number = -number;
-    value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
-    text = p;
+    const parse::LeadingInt number = parse::ReadLeadingInt(text);
+    if (!number.found) return false;
+    value = number.value;
+    text = number.end;
     return true;
 }
 
@@ -99,8 +90,7 @@ bool StartInstaller(const std::wstring& installer) {
         PROCESS_INFORMATION process = {};
         if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return false;
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        const win32::process_handles started(process);
         return true;
     }
     SHELLEXECUTEINFOW execute = {};
@@ -163,7 +153,7 @@ ClientAPI_ErrorCode QnClientAPI::checkUpdate(tagUpdateInfo& info) {
 
     info.versionNumber = lumora::AnsiToWide(versionNumber, CP_THREAD_ACP);
     info.versionExplain = lumora::AnsiToWide(versionExplain, CP_THREAD_ACP);
-    info.updateType = lumora::ParseLeadingInt(lumora::AnsiToWide(updateType, CP_THREAD_ACP));
+    info.updateType = parse::ParseInt(lumora::AnsiToWide(updateType, CP_THREAD_ACP).c_str());
     info.file32 = lumora::AnsiToWide(file32, CP_THREAD_ACP);
     return ClientAPI_Success;
 }
@@ -185,7 +175,7 @@ ClientAPI_ErrorCode QnClientAPI::markUpdate(const std::wstring& path, const std:
     // A new record starts as UTF-16 text, so the private-profile functions keep a path with characters
     // outside the ANSI code page intact.
     if (GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        lumora::UniqueHandle file(
+        win32::unique_handle file(
             CreateFileW(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             static const unsigned char kByteOrderMark[] = {0xFF, 0xFE};

@@ -5,6 +5,8 @@
 
 #include <cwchar>
 
+#include <win32/Owners.h>
+
 #include "WmiInternal.h"
 
 namespace {
@@ -13,35 +15,9 @@ namespace {
 const CLSID kWbemAdministrativeLocator = {0xCB8555CC, 0x9128, 0x11D1, {0xAD, 0x9B, 0x00, 0xC0, 0x4F, 0xD8, 0xFD, 0xFF}};
 
 // A BSTR for one call.
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& text) : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    ~Bstr() { SysFreeString(value_); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    BSTR get() const { return value_; }
-
-private:
-    BSTR value_;
-};
-
-// Holds one COM interface reference.
-template <class T>
-class ComRef {
-public:
-    ComRef() = default;
-    ~ComRef() {
-        if (ptr_) ptr_->Release();
-    }
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    T* get() const { return ptr_; }
-    T* operator->() const { return ptr_; }
-    T** put() { return &ptr_; }
-
-private:
-    T* ptr_ = nullptr;
-};
+win32::unique_bstr MakeBstr(const std::wstring& text) {
+    return win32::unique_bstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
 
 }  // namespace
 
@@ -106,7 +82,7 @@ bool WmiQueryHelper::CreateComInstance() {
 
 bool WmiQueryHelper::ConnectComServer() {
     if (!comValid || !locator) return false;
-    Bstr ns(L"root\\cimv2");
+    const win32::unique_bstr ns = MakeBstr(L"root\\cimv2");
     return SUCCEEDED(locator->ConnectServer(ns.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services));
 }
 
@@ -114,9 +90,9 @@ bool WmiQueryHelper::ExecQuery(const std::wstring& query, const std::wstring& pr
                                std::vector<std::wstring>& out) {
     out.clear();
     if (!comValid || !services) return false;
-    Bstr language(L"WQL");
-    Bstr text(query);
-    ComRef<IEnumWbemClassObject> results;
+    const win32::unique_bstr language = MakeBstr(L"WQL");
+    const win32::unique_bstr text = MakeBstr(query);
+    win32::com_ptr<IEnumWbemClassObject> results;
     if (FAILED(services->ExecQuery(language.get(), text.get(), WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, results.put())) ||
         !results.get())
         return false;
@@ -125,7 +101,7 @@ bool WmiQueryHelper::ExecQuery(const std::wstring& query, const std::wstring& pr
     // text of the result before it.
     std::wstring value;
     for (;;) {
-        ComRef<IWbemClassObject> object;
+        win32::com_ptr<IWbemClassObject> object;
         ULONG count = 0;
         if (results->Next(WBEM_INFINITE, 1, object.put(), &count) != WBEM_S_NO_ERROR || count == 0) break;
         ProcessWbemClassObject(object.get(), property, value, out);
@@ -184,11 +160,9 @@ void lumora::WmiVariantToText(const VARIANT& value, std::wstring& text) {
             if (!array || FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
                 return;
             if (upper < lower) return;
-            BSTR first = nullptr;
-            if (SUCCEEDED(SafeArrayGetElement(array, &lower, &first))) {
-                text = first ? std::wstring(first, SysStringLen(first)) : L"";
-                SysFreeString(first);
-            }
+            win32::unique_bstr first;
+            if (SUCCEEDED(SafeArrayGetElement(array, &lower, first.put())))
+                text = first ? std::wstring(first.get(), SysStringLen(first.get())) : L"";
             return;
         }
         default:

@@ -4,11 +4,9 @@
 
 namespace {
 
-using lumora::UniqueHandle;
-
 // Reads a whole file that is opened without sharing and created empty when it does not exist.
 bool ReadWholeFile(const std::string& fileName, std::string& out) {
-    UniqueHandle file(
+    win32::unique_handle file(
         CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER size{};
@@ -30,7 +28,7 @@ bool ReadWholeFile(const std::string& fileName, std::string& out) {
 
 // Creates or truncates the file and writes all bytes; false when any step fails.
 bool WriteWholeFile(const std::string& fileName, const std::string& bytes) {
-    UniqueHandle file(CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    win32::unique_handle file(CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     DWORD total = 0;

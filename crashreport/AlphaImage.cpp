@@ -4,14 +4,9 @@
 #include <gdiplus.h>
 
 #include <cstring>
-#include <memory>
 
 namespace bugreport {
 namespace {
-
-struct ReleaseDeleter {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
 
 // GDI+ for the duration of one decode: the decoded pixels are copied into a DIB section, so
 // nothing of GDI+ is needed afterwards.
@@ -34,22 +29,19 @@ private:
 };
 
 // A stream over a copy of the resource's bytes; the stream frees the copy.
-std::unique_ptr<IStream, ReleaseDeleter> StreamOverCopy(const void* data, DWORD size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+win32::com_ptr<IStream> StreamOverCopy(const void* data, DWORD size) {
+    win32::unique_hglobal memory(GlobalAlloc(GMEM_MOVEABLE, size));
     if (!memory) return nullptr;
-    void* target = GlobalLock(memory);
-    if (!target) {
-        GlobalFree(memory);
-        return nullptr;
+    {
+        const win32::global_lock lock(memory.get());
+        if (!lock.bytes()) return nullptr;
+        std::memcpy(lock.bytes(), data, size);
     }
-    std::memcpy(target, data, size);
-    GlobalUnlock(memory);
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        GlobalFree(memory);
-        return nullptr;
-    }
-    return std::unique_ptr<IStream, ReleaseDeleter>(stream);
+    win32::com_ptr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream.put()))) return nullptr;
+    // The stream frees the block from now on.
+    (void)memory.release();
+    return stream;
 }
 
 }  // namespace
@@ -85,7 +77,7 @@ bool AlphaImage::LoadFromResource(HMODULE module, UINT id, const wchar_t* type) 
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    unique_hgdiobj bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    win32::unique_hbitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) return false;
 
     // Straight (not premultiplied) BGRA, whatever the file's own format.
@@ -122,13 +114,11 @@ void AlphaImage::Premultiply() {
 
 void AlphaImage::Draw(HDC dc, int x, int y) const {
     if (!bitmap_ || !dc) return;
-    HDC memory = CreateCompatibleDC(dc);
+    const win32::memory_dc memory(dc);
     if (!memory) return;
-    HGDIOBJ old = SelectObject(memory, bitmap_.get());
+    const win32::select_object select(memory.get(), bitmap_.get());
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, static_cast<BYTE>(hasAlpha_ ? AC_SRC_ALPHA : 0)};
-    AlphaBlend(dc, x, y, width_, height_, memory, 0, 0, width_, height_, blend);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    AlphaBlend(dc, x, y, width_, height_, memory.get(), 0, 0, width_, height_, blend);
 }
 
 }  // namespace bugreport

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "DialogFramework.h"
+#include <win32/Owners.h>
 
 namespace bugreport {
 
@@ -33,7 +33,7 @@ public:
     void Draw(HDC dc, int x, int y) const;
 
 private:
-    unique_hgdiobj bitmap_;
+    win32::unique_hbitmap bitmap_;
     BYTE* bits_ = nullptr;  // top-down rows of width_ BGRA pixels, owned by bitmap_
     int width_ = 0;
     int height_ = 0;

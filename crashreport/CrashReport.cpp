@@ -9,9 +9,9 @@
 #include <lumora/QnVersionAPI.h>
 #include <lumora/ztexception.h>
 
-#include <memory>
-#include <type_traits>
 #include <vector>
+
+#include <win32/Owners.h>
 
 namespace bugreport {
 
@@ -23,11 +23,6 @@ const wchar_t kDumpFileName[] = L"MyDump.dmp";
 const wchar_t kPlayerFileName[] = L"Lumora.exe";
 
 namespace {
-
-struct FindCloser {
-    void operator()(HANDLE find) const { FindClose(find); }
-};
-using unique_find = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
 
 bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -57,11 +52,8 @@ bool HasCrashData(const std::wstring& folder) {
     std::wstring prefix = folder;
     if (prefix.back() != L'\\') prefix += L'\\';
     WIN32_FIND_DATAW entry;
-    unique_find find(FindFirstFileW((prefix + L"*.*").c_str(), &entry));
-    if (find.get() == INVALID_HANDLE_VALUE) {
-        find.release();
-        return false;
-    }
+    const win32::unique_find find(FindFirstFileW((prefix + L"*.*").c_str(), &entry));
+    if (!find) return false;
     do {
         if (IsDotEntry(entry.cFileName)) continue;
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
@@ -114,8 +106,7 @@ bool StartPlayer() {
     if (!CreateProcessW(player.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const win32::process_handles started(process);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // The small dialog framework of the crash reporter: an application object with a start-up
 // operation, a modal dialog built from a dialog template whose members are exchanged with its
-// controls, and an owner of GDI handles. It holds what the reporter needs and nothing more.
+// controls. It holds what the reporter needs and nothing more.
 #pragma once
 
 #include <windows.h>
@@ -8,36 +8,6 @@
 #include <string>
 
 namespace bugreport {
-
-// Owns one GDI object (bitmap, brush, font) and deletes it.
-class unique_hgdiobj {
-public:
-    unique_hgdiobj() = default;
-    explicit unique_hgdiobj(HGDIOBJ object) : object_(object) {}
-    ~unique_hgdiobj() { reset(); }
-    unique_hgdiobj(const unique_hgdiobj&) = delete;
-    unique_hgdiobj& operator=(const unique_hgdiobj&) = delete;
-    unique_hgdiobj(unique_hgdiobj&& other) noexcept : object_(other.release()) {}
-    unique_hgdiobj& operator=(unique_hgdiobj&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-
-    HGDIOBJ get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    HGDIOBJ release() {
-        HGDIOBJ object = object_;
-        object_ = nullptr;
-        return object;
-    }
-    void reset(HGDIOBJ object = nullptr) {
-        if (object_) DeleteObject(object_);
-        object_ = object;
-    }
-
-private:
-    HGDIOBJ object_ = nullptr;
-};
 
 // The application object: Run calls InitInstance, then ends the program with the result of
 // ExitInstance. There is no message loop after the start-up: the reporter's work (a modal dialog

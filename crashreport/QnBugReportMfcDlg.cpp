@@ -110,10 +110,8 @@ bool QnBugReportMfcDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PT
 }
 
 void QnBugReportMfcDlg::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd(), &paint);
-    if (!icon.IsNull()) icon.Draw(dc, kImagePosition.x, kImagePosition.y);
-    EndPaint(hwnd(), &paint);
+    const win32::paint_dc dc(hwnd());
+    if (!icon.IsNull()) icon.Draw(dc.get(), kImagePosition.x, kImagePosition.y);
 }
 
 HBRUSH QnBugReportMfcDlg::OnCtlColor(HDC dc, HWND control) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cwctype>
 
+#include <win32/Owners.h>
+
 namespace {
 
 // Tried in this order; the first that matches counts.
@@ -76,6 +78,7 @@ CommandLine::CommandLine(const std::wstring& commandLine) {
     int count = 0;
     LPWSTR* items = CommandLineToArgvW(text.c_str(), &count);
     if (!items) return;
+    const win32::unique_hlocal itemBlock(items);
     if (count > 0) args_.emplace_back(items[0]);
 
     bool switchesAllowed = true;
@@ -93,7 +96,6 @@ CommandLine::CommandLine(const std::wstring& commandLine) {
             args_.push_back(item);
         }
     }
-    LocalFree(items);
 }
 
 void CommandLine::AppendSwitch(const std::wstring& name, const std::wstring& value) {

@@ -15,15 +15,15 @@ std::atomic<int> progressMark{0};
 
 }  // namespace
 
-DownloadAttempt::DownloadAttempt(HWND window, UniqueHandle previous)
+DownloadAttempt::DownloadAttempt(HWND window, win32::unique_handle previous)
     : window_(window), previous_(std::move(previous)), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-UniqueHandle DownloadAttempt::Start(const std::shared_ptr<DownloadAttempt>& attempt) {
+win32::unique_handle DownloadAttempt::Start(const std::shared_ptr<DownloadAttempt>& attempt) {
     auto parameter = std::make_unique<std::shared_ptr<DownloadAttempt>>(attempt);
     const uintptr_t thread = _beginthreadex(nullptr, 0, &DownloadAttempt::DownloadThread, parameter.get(), 0, nullptr);
-    if (!thread) return UniqueHandle();
+    if (!thread) return win32::unique_handle();
     parameter.release();  // the thread owns it now
-    return UniqueHandle(reinterpret_cast<HANDLE>(thread));
+    return win32::unique_handle(reinterpret_cast<HANDLE>(thread));
 }
 
 void DownloadAttempt::RequestStop() {

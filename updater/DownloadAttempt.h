@@ -15,18 +15,18 @@
 #include <memory>
 #include <mutex>
 
-#include "Handles.h"
+#include <win32/Owners.h>
 
 class DownloadAttempt {
 public:
     // `window` receives the attempt's messages. `previous` (may be empty) is an abandoned attempt's
     // thread that must end before this attempt opens the target file.
-    DownloadAttempt(HWND window, UniqueHandle previous);
+    DownloadAttempt(HWND window, win32::unique_handle previous);
     DownloadAttempt(const DownloadAttempt&) = delete;
     DownloadAttempt& operator=(const DownloadAttempt&) = delete;
 
     // Starts the download thread; its handle, or an empty handle when no thread could be made.
-    static UniqueHandle Start(const std::shared_ptr<DownloadAttempt>& attempt);
+    static win32::unique_handle Start(const std::shared_ptr<DownloadAttempt>& attempt);
 
     // Window thread: signals the stop event; from now on the attempt posts nothing.
     void RequestStop();
@@ -51,8 +51,8 @@ private:
     void Run();
 
     const HWND window_;
-    UniqueHandle previous_;
-    UniqueHandle stopEvent_;
+    win32::unique_handle previous_;
+    win32::unique_handle stopEvent_;
     mutable std::mutex lock_;
     bool stopped_ = false;
 };

@@ -30,7 +30,7 @@ CMainDlg::~CMainDlg() {
     DestroyWindow();
     // The menu window is owned by this one and went with it; the skins outlive their windows.
     menu_.reset();
-    if (skin_) ReleaseStyle(skin_);
+    skin_.reset();
 }
 
 BOOL CMainDlg::PreTranslateMessage(MSG* msg) {
@@ -87,8 +87,8 @@ void CMainDlg::OnInitDialog() {
     SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, (exStyle & ~static_cast<LONG_PTR>(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
 
     // A failed attach leaves an unskinned window; the job runs and reports all the same.
-    skin_ = LoadStyleZipMemory(SkinArchive(), SkinArchiveSize());
-    if (skin_) skin_->Attach(hwnd(), L"update_window");
+    skin_.reset(LoadStyleZipMemory(SkinArchive(), SkinArchiveSize()));
+    if (skin_) skin_.get()->Attach(hwnd(), L"update_window");
 
     UpdateJob::Get().NotifyWindow(hwnd());
 

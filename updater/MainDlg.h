@@ -10,8 +10,9 @@
 
 #include <memory>
 
+#include <win32/Owners.h>
+
 #include "DownloadAttempt.h"
-#include "Handles.h"
 #include "TrayMenu.h"
 #include "WindowFramework.h"
 
@@ -51,17 +52,17 @@ private:
     void SetPluginText(const wchar_t* name, const wchar_t* text);
     void ShowPlugin(const wchar_t* name, bool visible);
 
-    duWindowManager* skin_ = nullptr;
+    UniqueSkin skin_;
     NOTIFYICONDATAW trayIcon_ = {};
     bool trayIconAdded_ = false;
     std::unique_ptr<TrayMenu> menu_;
-    UniqueIcon bigIcon_;
-    UniqueIcon smallIcon_;
+    win32::unique_hicon bigIcon_;
+    win32::unique_hicon smallIcon_;
     bool closing_ = false;
 
     // The running attempt: its thread and the attempt (which holds the stop event).
-    UniqueHandle downloadThread_;
+    win32::unique_handle downloadThread_;
     std::shared_ptr<DownloadAttempt> attempt_;
     // The last abandoned attempt's thread, handed to the next attempt to wait for.
-    UniqueHandle abandonedThread_;
+    win32::unique_handle abandonedThread_;
 };

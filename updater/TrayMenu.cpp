@@ -11,10 +11,10 @@ TrayMenu::TrayMenu(std::function<void()> onExit) : ModelessDialog(IDD_UPDATE), o
 TrayMenu::~TrayMenu() {
     // The skin outlives the windows attached to it.
     DestroyWindow();
-    if (skin_) ReleaseStyle(skin_);
+    skin_.reset();
 }
 
-void SetWindowIcons(HWND window, UniqueIcon& bigIcon, UniqueIcon& smallIcon) {
+void SetWindowIcons(HWND window, win32::unique_hicon& bigIcon, win32::unique_hicon& smallIcon) {
     HINSTANCE instance = Module().instance();
     bigIcon.reset(
         static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
@@ -49,8 +49,8 @@ BOOL TrayMenu::PreTranslateMessage(MSG* msg) {
 bool TrayMenu::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_INITDIALOG:
-            skin_ = LoadStyleZipMemory(SkinArchive(), SkinArchiveSize());
-            if (skin_) skin_->Attach(hwnd(), L"traymenu_window");
+            skin_.reset(LoadStyleZipMemory(SkinArchive(), SkinArchiveSize()));
+            if (skin_) skin_.get()->Attach(hwnd(), L"traymenu_window");
             SetWindowIcons(hwnd(), bigIcon_, smallIcon_);
             if (MessageLoop* loop = Module().GetMessageLoop()) {
                 loop->AddMessageFilter(this);

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-#include "Handles.h"
+#include <win32/Owners.h>
+
 #include "WindowFramework.h"
 
 class TrayMenu : public ModelessDialog, public MessageFilter, public IdleHandler {
@@ -30,11 +31,11 @@ private:
     bool OnNotify(duPlugin* plugin, const DUNOTIFY* notify);
 
     std::function<void()> onExit_;
-    duWindowManager* skin_ = nullptr;
-    UniqueIcon bigIcon_;
-    UniqueIcon smallIcon_;
+    UniqueSkin skin_;
+    win32::unique_hicon bigIcon_;
+    win32::unique_hicon smallIcon_;
 };
 
 // The big and small window icons from the program's icon resource, sent with WM_SETICON; the icons
 // stay owned by the caller.
-void SetWindowIcons(HWND window, UniqueIcon& bigIcon, UniqueIcon& smallIcon);
+void SetWindowIcons(HWND window, win32::unique_hicon& bigIcon, win32::unique_hicon& smallIcon);

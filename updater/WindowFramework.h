@@ -1,14 +1,27 @@
 // The small window framework of the updater: a module object that knows the message loop of each
 // thread, a message loop with message filters (run before a message is dispatched) and idle
 // handlers (run when the queue is empty), and a base class for modeless dialogs made from a dialog
-// template of the program's resources. Only as much as the updater's two windows need.
+// template of the program's resources, and the owner of a loaded skin. Only as much as the updater's two windows need.
 #pragma once
+
+#include <tesselui/TesselUI.h>
 
 #include <windows.h>
 
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include <win32/Owners.h>
+
+// A skin loaded by TesselUI (LoadStyle...), given back with ReleaseStyle.
+struct SkinTraits {
+    using handle_type = duWindowManager*;
+    static constexpr duWindowManager* empty() noexcept { return nullptr; }
+    static bool is_valid(duWindowManager* skin) noexcept { return skin != nullptr; }
+    static void close(duWindowManager* skin) noexcept { ReleaseStyle(skin); }
+};
+using UniqueSkin = win32::unique_any<SkinTraits>;
 
 // Sees every message of the loop before it is translated and dispatched; TRUE keeps it from both.
 class MessageFilter {

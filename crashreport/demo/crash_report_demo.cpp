@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <lumora/FileManager.h>
+#include <win32/Owners.h>
 
 #include <cstdio>
 #include <string>
@@ -63,11 +64,11 @@ bool SaveWindowPicture(HWND window, const wchar_t* path) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC source = GetWindowDC(window);
-    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(source);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    const win32::window_dc source(window, GetWindowDC(window));
+    const win32::unique_hbitmap bitmap(CreateDIBSection(source.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::memory_dc memory(source.get());
+    const win32::select_object select(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
     GdiFlush();
     const DWORD size = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
     BITMAPFILEHEADER file = {};
@@ -76,15 +77,14 @@ bool SaveWindowPicture(HWND window, const wchar_t* path) {
     file.bfSize = file.bfOffBits + size;
     info.bmiHeader.biSizeImage = size;
     bool ok = false;
-    if (FILE* out = _wfopen(path, L"wb")) {
-        ok = fwrite(&file, sizeof(file), 1, out) == 1 && fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out) == 1 &&
-             fwrite(bits, size, 1, out) == 1;
-        ok = fclose(out) == 0 && ok;
+    win32::unique_stdio_file out(_wfopen(path, L"wb"));
+    if (out) {
+        ok = fwrite(&file, sizeof(file), 1, out.get()) == 1 &&
+             fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out.get()) == 1 &&
+             fwrite(bits, size, 1, out.get()) == 1;
+        // Closing flushes the buffer: part of writing the file.
+        ok = fclose(out.release()) == 0 && ok;
     }
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(window, source);
     return ok;
 }
 
@@ -102,8 +102,8 @@ int wmain(int argc, wchar_t** argv) {
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(i * 7 + 3);
     bytes[0] = 'M', bytes[1] = 'D', bytes[2] = 'M', bytes[3] = 'P';
-    FILE* out = _wfopen(dump.c_str(), L"wb");
-    if (!out || fwrite(bytes.data(), bytes.size(), 1, out) != 1 || fclose(out) != 0) {
+    win32::unique_stdio_file out(_wfopen(dump.c_str(), L"wb"));
+    if (!out || fwrite(bytes.data(), bytes.size(), 1, out.get()) != 1 || fclose(out.release()) != 0) {
         std::fprintf(stderr, "could not write the dump\n");
         return 1;
     }
@@ -122,13 +122,13 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "could not start LumoraBugReport.exe\n");
         return 1;
     }
-    CloseHandle(process.hThread);
+    win32::process_handles started(process);
+    started.thread.reset();
 
     HWND dialog = WaitForDialog(process.dwProcessId);
     if (!dialog) {
         std::fprintf(stderr, "the report dialog did not appear\n");
-        TerminateProcess(process.hProcess, 1);
-        CloseHandle(process.hProcess);
+        TerminateProcess(started.process.get(), 1);
         return 1;
     }
     Type(dialog, IDC_DESCRIPTION, L"The picture froze halfway through the film, then the player closed.");
@@ -140,8 +140,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("dialog picture %s: %ls\n", saved ? "saved" : "NOT saved", argv[1]);
 
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
-    CloseHandle(process.hProcess);
+    const bool ended = WaitForSingleObject(started.process.get(), 30000) == WAIT_OBJECT_0;
+    started.process.reset();
     const bool dumpGone = GetFileAttributesW(dump.c_str()) == INVALID_FILE_ATTRIBUTES;
     std::printf("reporter %s, dump %s\n", ended ? "ended" : "DID NOT END", dumpGone ? "deleted" : "STILL THERE");
     return saved && ended && dumpGone ? 0 : 1;

@@ -76,7 +76,7 @@ TEST(XorCrypt, FilesThatCannotBeOpenedFail) {
 
     // Files are opened without sharing: a file held open by someone else is refused.
     ASSERT_TRUE(WriteBytes(dir / L"busy.dat", "abc"));
-    lumora::UniqueHandle holder(
+    win32::unique_handle holder(
         CreateFileW((dir / L"busy.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
     std::string out = "unchanged";

@@ -35,8 +35,8 @@ using Posted = std::vector<std::pair<UINT, LPARAM>>;
 TEST(DownloadProgress, PostsEachNewHighestPercentageOnceAcrossAttemptsAndNeverAborts) {
     AttemptWindow window;
     ASSERT_NE(nullptr, window.get());
-    DownloadAttempt failed(window.get(), UniqueHandle());
-    DownloadAttempt next(window.get(), UniqueHandle());
+    DownloadAttempt failed(window.get(), win32::unique_handle());
+    DownloadAttempt next(window.get(), win32::unique_handle());
     ASSERT_EQ(0, DownloadAttempt::ProgressMark());
 
     struct Step {
@@ -69,7 +69,7 @@ TEST(DownloadProgress, PostsEachNewHighestPercentageOnceAcrossAttemptsAndNeverAb
 
 TEST(DownloadProgress, AStoppedAttemptAbortsItsTransferAndPostsNothing) {
     AttemptWindow window;
-    DownloadAttempt attempt(window.get(), UniqueHandle());
+    DownloadAttempt attempt(window.get(), win32::unique_handle());
     ASSERT_NE(nullptr, attempt.stopEvent());
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(attempt.stopEvent(), 0));
 

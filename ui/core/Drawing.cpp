@@ -6,8 +6,8 @@
 
 #include "DrawingCache.h"
 #include "DrawingHandles.h"
-#include "DrawingXml.h"
 #include "LibraryServices.h"
+#include "SkinAttributes.h"
 #include "duResManager.h"
 #include "duStyle.h"
 
@@ -142,18 +142,18 @@ void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& so
     const RECT& s = source;
     const int dw = d.right - d.left, dh = d.bottom - d.top;
     const int sw = s.right - s.left, sh = s.bottom - s.top;
-    using drawing::EqualsNoCase;
+    using skin::EqualsIgnoringCase;
 
-    if (EqualsNoCase(mode, L"normal")) {
+    if (EqualsIgnoringCase(mode, L"normal")) {
         if (sw >= dw && sh >= dh) {
             blender.Blend(d.left, d.top, dw, dh, s.left, s.top, dw, dh);
         } else {
             // The whole block, unscaled; it may reach beyond the target (painting is clipped).
             blender.Blend(d.left, d.top, sw, sh, s.left, s.top, sw, sh);
         }
-    } else if (EqualsNoCase(mode, L"stretch")) {
+    } else if (EqualsIgnoringCase(mode, L"stretch")) {
         blender.Blend(d.left, d.top, dw, dh, s.left, s.top, sw, sh);
-    } else if (EqualsNoCase(mode, L"tile")) {
+    } else if (EqualsIgnoringCase(mode, L"tile")) {
         if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
         for (int column = 0; column <= dw / sw; ++column) {
             int x = d.left + column * sw;
@@ -164,13 +164,13 @@ void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& so
                 blender.Blend(x, y, w, h, s.left, s.top, w, h);
             }
         }
-    } else if (EqualsNoCase(mode, L"stretchvert")) {
+    } else if (EqualsIgnoringCase(mode, L"stretchvert")) {
         DrawBands(d.top, dh, s.top, sh, parts.top, parts.bottom,
                   [&](int y, int h, int sy, int shBand) { blender.Blend(d.left, y, dw, h, s.left, sy, sw, shBand); });
-    } else if (EqualsNoCase(mode, L"stretchhorz")) {
+    } else if (EqualsIgnoringCase(mode, L"stretchhorz")) {
         DrawBands(d.left, dw, s.left, sw, parts.left, parts.right,
                   [&](int x, int w, int sx, int swBand) { blender.Blend(x, d.top, w, dh, sx, s.top, swBand, sh); });
-    } else if (EqualsNoCase(mode, L"stretchpartall")) {
+    } else if (EqualsIgnoringCase(mode, L"stretchpartall")) {
         const int l = parts.left, r = parts.right, t = parts.top, b = parts.bottom;
         if (l < 0 || r < 0 || t < 0 || b < 0) return;
         // Corners unscaled.

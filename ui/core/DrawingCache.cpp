@@ -39,11 +39,8 @@ Surface32::~Surface32() {
 }
 
 void Surface32::Release() {
-    if (dc_) {
-        if (previous_) SelectObject(dc_, previous_);
-        DeleteDC(dc_);
-    }
-    dc_ = nullptr;
+    if (dc_ && previous_) SelectObject(dc_.get(), previous_);
+    dc_.reset();
     previous_ = nullptr;
     bitmap_.reset();
     bits_ = nullptr;
@@ -58,10 +55,10 @@ bool Surface32::Reserve(int width, int height) {
     Release();
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateDib32(newWidth, newHeight, &bits));
-    HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+    win32::unique_hdc dc(bitmap ? CreateCompatibleDC(nullptr) : nullptr);
     if (!dc) return false;
-    previous_ = SelectObject(dc, bitmap.get());
-    dc_ = dc;
+    previous_ = SelectObject(dc.get(), bitmap.get());
+    dc_ = std::move(dc);
     bitmap_ = std::move(bitmap);
     bits_ = static_cast<DWORD*>(bits);
     width_ = newWidth;

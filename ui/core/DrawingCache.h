@@ -23,7 +23,7 @@ public:
     // Makes the surface at least `width` x `height` pixels; the pixels are undefined afterwards.
     // False when the surface cannot be made.
     [[nodiscard]] bool Reserve(int width, int height);
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.get(); }
     DWORD* bits() const { return bits_; }
     // Pixels per row of `bits()`.
     int stride() const { return width_; }
@@ -31,9 +31,9 @@ public:
 private:
     void Release();
 
-    HDC dc_ = nullptr;
+    win32::unique_hdc dc_;
     UniqueBitmap bitmap_;
-    HGDIOBJ previous_ = nullptr;
+    HGDIOBJ previous_ = nullptr;  // what the DC held before bitmap_, put back before the DC goes
     DWORD* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;

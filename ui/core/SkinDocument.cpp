@@ -1,8 +1,6 @@
 #include "SkinDocument.h"
 
-#include <climits>
 #include <cwchar>
-#include <cwctype>
 
 std::wstring Utf8ToWide(const char* text) {
     if (!text || !*text) return {};
@@ -86,31 +84,6 @@ bool ParseSkinDocument(const void* bytes, size_t size, TiXmlDocument* document) 
     return !document->Error();
 }
 
-namespace {
-
-template <class Char>
-Char FoldAscii(Char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<Char>(c - 'A' + 'a') : c;
-}
-
-template <class Char>
-bool EqualsFolded(const Char* a, const Char* b) {
-    if (!a || !b) return a == b;
-    for (; *a && *b; ++a, ++b) {
-        if (FoldAscii(*a) != FoldAscii(*b)) return false;
-    }
-    return *a == *b;
-}
-
-}  // namespace
-
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    return EqualsFolded(a, b);
-}
-bool EqualsIgnoringCase(const wchar_t* a, const wchar_t* b) {
-    return EqualsFolded(a, b);
-}
-
 TiXmlElement* FirstChildElementExact(const TiXmlNode* parent, const char* tag) {
     if (!parent || !tag) return nullptr;
     for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -119,37 +92,6 @@ TiXmlElement* FirstChildElementExact(const TiXmlNode* parent, const char* tag) {
     return nullptr;
 }
 
-const char* FindAttribute(const TiXmlElement* element, const char* name) {
-    if (!element || !name) return nullptr;
-    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-        if (EqualsIgnoringCase(a->Name(), name)) return a->Value();
-    }
-    return nullptr;
-}
-
-bool GetAttribute(const TiXmlElement* element, const char* name, std::wstring* value) {
-    const char* raw = FindAttribute(element, name);
-    if (!raw) return false;
-    if (value) *value = Utf8ToWide(raw);
-    return true;
-}
-
 std::wstring ElementTag(const TiXmlElement* element) {
     return element ? Utf8ToWide(element->Value()) : std::wstring();
-}
-
-int ParseSkinInt(const wchar_t* text) {
-    if (!text) return 0;
-    while (std::iswspace(*text))
-        ++text;
-    bool negative = false;
-    if (*text == L'+' || *text == L'-') negative = (*text++ == L'-');
-    long long value = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text) {
-        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*text - L'0');
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }

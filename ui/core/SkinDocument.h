@@ -8,6 +8,10 @@
 
 #include <tinyxml.h>
 
+#include <text/ParseInt.h>
+
+#include "SkinAttributes.h"
+
 // UTF-8 <-> UTF-16. Invalid sequences become U+FFFD; null gives empty text.
 std::wstring Utf8ToWide(const char* text);
 std::string WideToUtf8(const wchar_t* text);
@@ -23,22 +27,19 @@ bool NestingWithin(const std::wstring& text, int maxDepth);
 // parse or nests deeper than kMaxSkinNesting; the document then holds what the reader made of it.
 bool ParseSkinDocument(const void* bytes, size_t size, TiXmlDocument* document);
 
-// ASCII letters compared ignoring case (attribute and plugin type names are ASCII).
-bool EqualsIgnoringCase(const char* a, const char* b);
-bool EqualsIgnoringCase(const wchar_t* a, const wchar_t* b);
-
 // The first child element of `parent` whose tag is exactly `tag` (structural names), or null.
 TiXmlElement* FirstChildElementExact(const TiXmlNode* parent, const char* tag);
-
-// The value of the attribute `name` (ignoring case), UTF-8, or null when the element has none.
-const char* FindAttribute(const TiXmlElement* element, const char* name);
-
-// The attribute as wide text; false (and `value` untouched) when the attribute is missing.
-bool GetAttribute(const TiXmlElement* element, const char* name, std::wstring* value);
 
 // The element's tag as wide text.
 std::wstring ElementTag(const TiXmlElement* element);
 
+// The attribute readers (skin::) under the names the object model's files call them by.
+using skin::EqualsIgnoringCase;
+using skin::FindAttribute;
+using skin::GetAttribute;
+
 // Decimal integer as the skin writes it: leading white space skipped, optional sign, digits up to the
 // first other character; no digits give 0; values beyond 32 bits are held at the nearest limit.
-int ParseSkinInt(const wchar_t* text);
+inline int ParseSkinInt(const wchar_t* text) {
+    return parse::ParseInt(text);
+}

@@ -11,6 +11,8 @@
 #include <minizip/iowin32.h>
 #include <zlib.h>
 
+#include <win32/Owners.h>
+
 namespace {
 
 // Entries larger than this cannot be held in one global block of the process.
@@ -19,58 +21,9 @@ constexpr unsigned long long kMaxFileSize = std::numeric_limits<SIZE_T>::max() /
 constexpr unsigned kReadChunk = 1u << 24;
 
 // A movable block of at least one zeroed byte for `size` bytes of content.
-class GlobalBlock {
-public:
-    explicit GlobalBlock(SIZE_T size) : block_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1)) {}
-    ~GlobalBlock() {
-        if (block_) GlobalFree(block_);
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-
-    HGLOBAL get() const { return block_; }
-    HGLOBAL release() {
-        HGLOBAL block = block_;
-        block_ = nullptr;
-        return block;
-    }
-
-private:
-    HGLOBAL block_;
-};
-
-// Locks a global block for the scope.
-class BlockLock {
-public:
-    explicit BlockLock(HGLOBAL block) : block_(block), bytes_(static_cast<unsigned char*>(GlobalLock(block))) {}
-    ~BlockLock() {
-        if (bytes_) GlobalUnlock(block_);
-    }
-    BlockLock(const BlockLock&) = delete;
-    BlockLock& operator=(const BlockLock&) = delete;
-
-    unsigned char* bytes() const { return bytes_; }
-
-private:
-    HGLOBAL block_;
-    unsigned char* bytes_;
-};
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
+win32::unique_hglobal NewGlobalBlock(SIZE_T size) {
+    return win32::unique_hglobal(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1));
+}
 
 // --- zip archive held in memory: the file functions minizip reads through ---
 
@@ -214,10 +167,10 @@ SkinFileData ReadEncryptedEntry(unzFile zip, const unz_file_info64& info, const 
     const unsigned char* payload = data.data() + kCryptHeaderSize;
     const auto payloadSize = static_cast<uInt>(data.size() - kCryptHeaderSize);
     const auto total = static_cast<SIZE_T>(info.uncompressed_size);
-    GlobalBlock block(total);
+    win32::unique_hglobal block = NewGlobalBlock(total);
     if (!block.get()) return {};
     {
-        BlockLock lock(block.get());
+        const win32::global_lock lock(block.get());
         if (!lock.bytes()) return {};
         if (method == 0) {
             if (payloadSize != total) return {};
@@ -243,18 +196,18 @@ SkinFileData ReadEncryptedEntry(unzFile zip, const unz_file_info64& info, const 
 }  // namespace
 
 SkinFileData ReadDiskFile(const std::wstring& path) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return {};
+    const win32::unique_handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return {};
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
         static_cast<unsigned long long>(size.QuadPart) > kMaxFileSize)
         return {};
     const auto total = static_cast<SIZE_T>(size.QuadPart);
-    GlobalBlock block(total);
+    win32::unique_hglobal block = NewGlobalBlock(total);
     if (!block.get()) return {};
     {
-        BlockLock lock(block.get());
+        const win32::global_lock lock(block.get());
         if (!lock.bytes()) return {};
         SIZE_T done = 0;
         while (done < total) {
@@ -267,9 +220,11 @@ SkinFileData ReadDiskFile(const std::wstring& path) {
     return {block.release(), total};
 }
 
-ZipArchive::~ZipArchive() {
-    if (handle_) unzClose(static_cast<unzFile>(handle_));
+void ZipHandleTraits::close(void* handle) noexcept {
+    unzClose(static_cast<unzFile>(handle));
 }
+
+ZipArchive::~ZipArchive() = default;
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::wstring& path) {
     zlib_filefunc64_def io;
@@ -277,7 +232,7 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::wstring& path) {
     unzFile handle = unzOpen2_64(path.c_str(), &io);
     if (!handle) return nullptr;
     std::unique_ptr<ZipArchive> archive(new ZipArchive());
-    archive->handle_ = handle;
+    archive->handle_.reset(handle);
     return archive;
 }
 
@@ -297,13 +252,13 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenMemory(const void* data, size_t size
     unzFile handle = unzOpen2_64(&source, &io);
     if (!handle) return nullptr;
     std::unique_ptr<ZipArchive> archive(new ZipArchive());
-    archive->handle_ = handle;
+    archive->handle_.reset(handle);
     return archive;
 }
 
 SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     if (!handle_ || !name || !*name) return {};
-    auto* zip = static_cast<unzFile>(handle_);
+    auto* zip = static_cast<unzFile>(handle_.get());
     const std::string entry = ArchiveName(name);
     if (entry.empty() || unzLocateFile(zip, entry.c_str(), 2 /* ignoring case */) != UNZ_OK) return {};
 
@@ -315,10 +270,10 @@ SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return {};
 
     const auto total = static_cast<SIZE_T>(info.uncompressed_size);
-    GlobalBlock block(total);
+    win32::unique_hglobal block = NewGlobalBlock(total);
     bool ok = block.get() != nullptr;
     if (ok) {
-        BlockLock lock(block.get());
+        const win32::global_lock lock(block.get());
         ok = lock.bytes() != nullptr;
         SIZE_T done = 0;
         while (ok && done < total) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <win32/Owners.h>
+
 // A skin file read whole into a movable global memory block (at least one byte is allocated, so an
 // empty file still has a block; `size` is the real length).
 struct SkinFileData {
@@ -15,6 +17,14 @@ struct SkinFileData {
 
 // Reads the file at `path`; an empty result when it cannot be read.
 [[nodiscard]] SkinFileData ReadDiskFile(const std::wstring& path);
+
+// How the shared owner closes an archive's minizip handle (an unzFile).
+struct ZipHandleTraits {
+    using handle_type = void*;
+    static constexpr void* empty() noexcept { return nullptr; }
+    static bool is_valid(void* handle) noexcept { return handle != nullptr; }
+    static void close(void* handle) noexcept;
+};
 
 // An open zip archive. Entries are found ignoring case, by names converted to the ANSI code page,
 // with backslashes read as slashes; encrypted entries use traditional zip encryption.
@@ -38,5 +48,5 @@ public:
 private:
     ZipArchive() = default;
 
-    void* handle_ = nullptr;  // unzFile
+    win32::unique_any<ZipHandleTraits> handle_;
 };

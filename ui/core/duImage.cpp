@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "DrawingXml.h"
 #include "GdiplusSession.h"
 #include "LibraryServices.h"
+#include "SkinAttributes.h"
 #include "duResManager.h"
 #include "duResource.h"
 
@@ -142,7 +142,7 @@ duImage::Frame* duImage::AddFrame(int delay) {
 
 BOOL duImage::LoadFromXml(TiXmlElement* element) {
     if (!element) return FALSE;
-    SetValue(drawing::ReadText(element, "value").c_str());
+    SetValue(skin::ReadText(element, "value").c_str());
     BOOL loaded = FALSE;
     duResManager* manager = GetResManager();
     duWindowManager* owner = manager ? manager->Owner() : nullptr;
@@ -172,37 +172,33 @@ BOOL duImage::CreateEmpty(int width, int height) {
 
 BOOL duImage::LoadFromFile(LPCWSTR path) {
     if (!path || !*path) return FALSE;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    win32::unique_handle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return FALSE;
     LARGE_INTEGER size = {};
     std::string bytes;
-    bool read = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF;
+    bool read = GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 && size.QuadPart < 0x7FFFFFFF;
     if (read) {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD got = 0;
-        read = ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size();
+        read = ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size();
     }
-    CloseHandle(file);
+    file.reset();
     return read ? LoadFromMemory(bytes.data(), static_cast<int>(bytes.size())) : FALSE;
 }
 
 BOOL duImage::LoadFromMemory(const void* bytes, int size) {
     if (!bytes || size <= 0) return FALSE;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size));
+    win32::unique_hglobal block(GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size)));
     if (!block) return FALSE;
-    void* target = GlobalLock(block);
-    if (!target) {
-        GlobalFree(block);
-        return FALSE;
+    {
+        const win32::global_lock lock(block.get());
+        if (!lock.bytes()) return FALSE;
+        std::copy(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size, lock.bytes());
     }
-    std::copy(static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + size, static_cast<BYTE*>(target));
-    GlobalUnlock(block);
-    drawing::ComPtr<IStream> stream;
+    win32::com_ptr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(block.get(), TRUE, stream.put()))) return FALSE;
     // The stream frees the block when released.
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, stream.put()))) {
-        GlobalFree(block);
-        return FALSE;
-    }
+    (void)block.release();
     return LoadFromStream(stream.get());
 }
 
@@ -324,7 +320,7 @@ BOOL duImage::AdjustHLS(int hue, int saturation, int lightness) {
 }
 
 void duImage::SetValue(LPCWSTR value) {
-    drawing::CopyText(value_, value);
+    skin::CopyText(value_, value);
 }
 
 duImage* duImage::NewCopy(int width, int height) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <tesselui/TesselUI.h>
+#include <win32/Owners.h>
 
 // Implements the duObject operations on top of an interface class (duObject, duPlugin,
 // duWindowManager). The reference count only counts: objects are destroyed by their owner through
@@ -34,12 +35,12 @@ public:
         if (!out) return E_POINTER;
         if (!typeInfo_) return E_NOTIMPL;
         typeInfo_->AddRef();
-        *out = typeInfo_;
+        *out = typeInfo_.get();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         if (!typeInfo_) return DISP_E_UNKNOWNNAME;
-        return DispGetIDsOfNames(typeInfo_, names, count, ids);
+        return DispGetIDsOfNames(typeInfo_.get(), names, count, ids);
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return DISP_E_MEMBERNOTFOUND;
@@ -47,18 +48,14 @@ public:
 
     // The automation type information of this object's class, or null; held with one reference.
     void SetTypeInfo(ITypeInfo* info) {
-        if (info) info->AddRef();
-        if (typeInfo_) typeInfo_->Release();
-        typeInfo_ = info;
+        typeInfo_ = win32::com_ptr<ITypeInfo>(info);
     }
-    ITypeInfo* TypeInfo() const { return typeInfo_; }
+    ITypeInfo* TypeInfo() const { return typeInfo_.get(); }
     ULONG RefCount() const { return refCount_; }
 
 protected:
     duObjectImpl() = default;
-    ~duObjectImpl() {
-        if (typeInfo_) typeInfo_->Release();
-    }
+    ~duObjectImpl() = default;
     duObjectImpl(const duObjectImpl&) = delete;
     duObjectImpl& operator=(const duObjectImpl&) = delete;
 
@@ -73,7 +70,7 @@ private:
         return iid;
     }
 
-    ITypeInfo* typeInfo_ = nullptr;
+    win32::com_ptr<ITypeInfo> typeInfo_;
     ULONG refCount_ = 1;
 };
 

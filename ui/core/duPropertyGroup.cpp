@@ -15,13 +15,6 @@ bool IsRefusedType(UINT type) {
     return type == 7 || (type >= 10 && type <= 15);
 }
 
-void CopyText(const std::wstring& value, const TextField& field) {
-    if (field.capacity == 0) return;
-    const size_t count = value.size() < field.capacity - 1 ? value.size() : field.capacity - 1;
-    wmemcpy(field.chars, value.c_str(), count);
-    field.chars[count] = L'\0';
-}
-
 bool IsFilled(UINT type) {
     return type >= 1 && type <= kLastTypeCode;
 }
@@ -113,9 +106,11 @@ void duPropertyGroup::Fill() {
                 if (value == L"true") *std::get<INT32*>(binding.target) = 1;
                 if (value == L"false") *std::get<INT32*>(binding.target) = 0;
                 break;
-            default:  // DUPT_STRING, the resource names and the other text codes
-                CopyText(value, std::get<TextField>(binding.target));
+            default: {  // DUPT_STRING, the resource names and the other text codes
+                const TextField& field = std::get<TextField>(binding.target);
+                skin::CopyText(field.chars, field.capacity, value.c_str());
                 break;
+            }
         }
     }
 }

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "DrawingXml.h"
 #include "LibraryServices.h"
+#include "SkinAttributes.h"
 #include "TypeInfo.h"
 #include "duStyle.h"
 
@@ -87,7 +87,7 @@ BOOL duResManager::RenameResObj(LPCWSTR oldName, UINT kind, LPCWSTR newName) {
     auto found = table->find(oldName);
     if (found == table->end()) return FALSE;
     // The table key must be the name the resource reports, which is cut to 127 characters.
-    std::wstring key = drawing::LimitText(newName, kResNameSize - 1);
+    std::wstring key = skin::LimitText(newName, kResNameSize - 1);
     if (table->count(key)) return FALSE;
     du_ptr<duResBase> resource = std::move(found->second);
     table->erase(found);
@@ -139,7 +139,7 @@ duStyleGroup* duResManager::CloneStyleGroup(duStyleGroup* group, LPCWSTR newName
 void duResManager::LoadSection(TiXmlElement* section, UINT kind) {
     if (!section) return;
     for (TiXmlElement* element = section->FirstChildElement(); element; element = element->NextSiblingElement()) {
-        std::wstring name = drawing::LimitText(drawing::ReadText(element, "name").c_str(), kResNameSize - 1);
+        std::wstring name = skin::LimitText(skin::ReadText(element, "name").c_str(), kResNameSize - 1);
         du_ptr<duResBase> resource(CreateResObj(name.c_str(), kind));
         if (!resource) continue;
         resource->LoadFromXml(element);

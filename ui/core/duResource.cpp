@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "DrawingXml.h"
+#include "SkinAttributes.h"
 #include "duResManager.h"
 #include "duStyle.h"
 
-using drawing::CopyText;
-using drawing::EqualsNoCase;
+using skin::CopyText;
+using skin::EqualsIgnoringCase;
 
 // ---- duResBase
 
@@ -33,12 +33,12 @@ constexpr DWORD kFontPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
 BOOL duFont::LoadFromXml(TiXmlElement* element) {
     if (!element) return FALSE;
     // A missing height or weight reads as 0: height 0 gives the system's default height.
-    height_ = drawing::ReadInt(element, "height");
-    weight_ = drawing::ReadInt(element, "weight");
-    drawing::ReadBool(element, "italic", &italic_);
-    drawing::ReadBool(element, "underline", &underline_);
-    drawing::ReadBool(element, "strikeout", &strikeOut_);
-    SetFaceName(drawing::ReadText(element, "fontface").c_str());
+    height_ = skin::ReadInt(element, "height");
+    weight_ = skin::ReadInt(element, "weight");
+    skin::ReadBool(element, "italic", &italic_);
+    skin::ReadBool(element, "underline", &underline_);
+    skin::ReadBool(element, "strikeout", &strikeOut_);
+    SetFaceName(skin::ReadText(element, "fontface").c_str());
     return CreateFont();
 }
 
@@ -80,15 +80,14 @@ duCursor::~duCursor() {
 
 BOOL duCursor::LoadFromXml(TiXmlElement* element) {
     if (!element) return FALSE;
-    SetValue(drawing::ReadText(element, "value").c_str());
+    SetValue(skin::ReadText(element, "value").c_str());
     BOOL loaded = FALSE;
     // A missing file leaves the cursor empty; the plugin then falls back to the arrow.
     WithSkinFile(this, value_, [&](HGLOBAL block, IStream*) {
-        const void* bytes = block ? GlobalLock(block) : nullptr;
-        if (!bytes) return;
+        const win32::global_lock lock(block);
+        if (!lock.bytes()) return;
         SIZE_T size = GlobalSize(block);
-        loaded = LoadFromMemory(bytes, size > 0x7FFFFFFF ? 0 : static_cast<int>(size));
-        GlobalUnlock(block);
+        loaded = LoadFromMemory(lock.bytes(), size > 0x7FFFFFFF ? 0 : static_cast<int>(size));
     });
     return loaded;
 }
@@ -98,8 +97,7 @@ void duCursor::SetValue(LPCWSTR value) {
 }
 
 void duCursor::SetHCursor(HCURSOR cursor) {
-    if (cursor_ && cursor_ != cursor) DestroyCursor(cursor_);
-    cursor_ = cursor;
+    cursor_.reset(cursor);
 }
 
 BOOL duCursor::LoadFromFile(LPCWSTR path) {
@@ -116,13 +114,14 @@ BOOL duCursor::LoadFromMemory(const void* bytes, int size) {
     wchar_t folder[MAX_PATH] = {};
     wchar_t path[MAX_PATH] = {};
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"CUR", 0, path)) return FALSE;
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    win32::unique_handle file(
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
     BOOL loaded = FALSE;
-    if (file != INVALID_HANDLE_VALUE) {
+    if (file) {
         DWORD written = 0;
-        BOOL complete =
-            WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == static_cast<DWORD>(size);
-        CloseHandle(file);
+        BOOL complete = WriteFile(file.get(), bytes, static_cast<DWORD>(size), &written, nullptr) &&
+                        written == static_cast<DWORD>(size);
+        file.reset();  // closed before the cursor is read from it
         if (complete) loaded = LoadFromFile(path);
     }
     DeleteFileW(path);
@@ -133,10 +132,10 @@ BOOL duCursor::LoadFromMemory(const void* bytes, int size) {
 
 BOOL duRgn::LoadFromXml(TiXmlElement* element) {
     if (!element) return FALSE;
-    roundX_ = drawing::ReadInt(element, "roundx");
-    roundY_ = drawing::ReadInt(element, "roundy");
-    SetValue(drawing::ReadText(element, "type").c_str());
-    SetStyle(drawing::ReadText(element, "style").c_str());
+    roundX_ = skin::ReadInt(element, "roundx");
+    roundY_ = skin::ReadInt(element, "roundy");
+    SetValue(skin::ReadText(element, "type").c_str());
+    SetStyle(skin::ReadText(element, "style").c_str());
     return TRUE;
 }
 
@@ -152,10 +151,10 @@ void duRgn::SetStyle(LPCWSTR style) {
 }
 
 HRGN duRgn::CreateRgn(int width, int height) {
-    if (EqualsNoCase(type_, L"roundrect")) {
+    if (EqualsIgnoringCase(type_, L"roundrect")) {
         return CreateRoundRectRgn(0, 0, width + 1, height + 1, roundX_, roundY_);
     }
-    if (EqualsNoCase(type_, L"halfroundrect")) {
+    if (EqualsIgnoringCase(type_, L"halfroundrect")) {
         // Rounded top corners, square bottom corners.
         drawing::UniqueRgn shape(CreateRoundRectRgn(0, 0, width + 1, height + 1, roundX_, roundY_));
         drawing::UniqueRgn left(CreateRectRgn(0, height + 1 - roundY_, roundX_, height + 1));
@@ -166,7 +165,7 @@ HRGN duRgn::CreateRgn(int width, int height) {
         if (kind == NULLREGION || kind == ERROR) return nullptr;
         return shape.release();
     }
-    if (EqualsNoCase(type_, L"style")) return CreateStyleRgn(width, height);
+    if (EqualsIgnoringCase(type_, L"style")) return CreateStyleRgn(width, height);
     return nullptr;
 }
 
@@ -248,10 +247,10 @@ HRGN duRgn::CreateStyleRgn(int width, int height) {
     }
 
     LPCWSTR mode = item->GetPaintMode();
-    const bool horizontal = EqualsNoCase(mode, L"stretchhorz") || EqualsNoCase(mode, L"stretchpartall");
-    const bool vertical = EqualsNoCase(mode, L"stretchvert") || EqualsNoCase(mode, L"stretchpartall");
-    const bool stretch = EqualsNoCase(mode, L"stretch");
-    if (EqualsNoCase(mode, L"normal")) {
+    const bool horizontal = EqualsIgnoringCase(mode, L"stretchhorz") || EqualsIgnoringCase(mode, L"stretchpartall");
+    const bool vertical = EqualsIgnoringCase(mode, L"stretchvert") || EqualsIgnoringCase(mode, L"stretchpartall");
+    const bool stretch = EqualsIgnoringCase(mode, L"stretch");
+    if (EqualsIgnoringCase(mode, L"normal")) {
         HRGN copy = CreateRectRgn(0, 0, 0, 0);
         if (copy) CombineRgn(copy, alphaRgn_.get(), nullptr, RGN_COPY);
         return copy;

@@ -100,7 +100,7 @@ public:
 
     virtual LPCWSTR GetValue() { return value_; }
     virtual void SetValue(LPCWSTR value);
-    virtual HCURSOR GetHCursor() { return cursor_; }
+    virtual HCURSOR GetHCursor() { return cursor_.get(); }
     // Takes ownership of `cursor`; the previous handle is destroyed.
     virtual void SetHCursor(HCURSOR cursor);
     virtual BOOL LoadFromFile(LPCWSTR path);
@@ -112,7 +112,7 @@ protected:
 
 private:
     wchar_t value_[kResNameSize] = {};
-    HCURSOR cursor_ = nullptr;
+    win32::unique_hcursor cursor_;
 };
 
 // A picture as a 32-bit top-down DIB with premultiplied alpha, ready for AlphaBlend; animated

@@ -10,12 +10,12 @@
 
 #include "Drawing.h"
 #include "DrawingCache.h"
-#include "DrawingXml.h"
 #include "GdiplusSession.h"
+#include "SkinAttributes.h"
 #include "TypeInfo.h"
 #include "duResManager.h"
 
-using drawing::EqualsNoCase;
+using skin::EqualsIgnoringCase;
 
 namespace {
 
@@ -36,10 +36,10 @@ constexpr StateName kStateNames[] = {
 // Dash style of a border or line type: "solid", "dash", "dot", "dashdot", "dashnotdot"
 // (dash-dot-dot); anything else is solid.
 Gdiplus::DashStyle DashStyleFromName(const std::wstring& type) {
-    if (EqualsNoCase(type.c_str(), L"dash")) return Gdiplus::DashStyleDash;
-    if (EqualsNoCase(type.c_str(), L"dot")) return Gdiplus::DashStyleDot;
-    if (EqualsNoCase(type.c_str(), L"dashdot")) return Gdiplus::DashStyleDashDot;
-    if (EqualsNoCase(type.c_str(), L"dashnotdot")) return Gdiplus::DashStyleDashDotDot;
+    if (EqualsIgnoringCase(type.c_str(), L"dash")) return Gdiplus::DashStyleDash;
+    if (EqualsIgnoringCase(type.c_str(), L"dot")) return Gdiplus::DashStyleDot;
+    if (EqualsIgnoringCase(type.c_str(), L"dashdot")) return Gdiplus::DashStyleDashDot;
+    if (EqualsIgnoringCase(type.c_str(), L"dashnotdot")) return Gdiplus::DashStyleDashDotDot;
     return Gdiplus::DashStyleSolid;
 }
 
@@ -50,10 +50,10 @@ Gdiplus::Color ToGdiplusColor(COLORREF color, int alpha) {
 }
 
 UINT ItemTypeFromTag(const char* tag) {
-    if (EqualsNoCase(tag, "image")) return DUSTYLE_IMAGE;
-    if (EqualsNoCase(tag, "text")) return DUSTYLE_TEXT;
-    if (EqualsNoCase(tag, "rect")) return DUSTYLE_RECT;
-    if (EqualsNoCase(tag, "line")) return DUSTYLE_LINE;
+    if (EqualsIgnoringCase(tag, "image")) return DUSTYLE_IMAGE;
+    if (EqualsIgnoringCase(tag, "text")) return DUSTYLE_TEXT;
+    if (EqualsIgnoringCase(tag, "rect")) return DUSTYLE_RECT;
+    if (EqualsIgnoringCase(tag, "line")) return DUSTYLE_LINE;
     return 0;
 }
 
@@ -62,7 +62,7 @@ UINT ItemTypeFromTag(const char* tag) {
 UINT StateMaskFromName(const wchar_t* name) {
     if (name) {
         for (const StateName& entry : kStateNames) {
-            if (EqualsNoCase(name, entry.name)) return entry.mask;
+            if (EqualsIgnoringCase(name, entry.name)) return entry.mask;
         }
     }
     return DU_STATE_NORMAL;
@@ -94,13 +94,13 @@ duStyleBase* NewStyleItem(UINT type, duResManager* manager) {
 
 BOOL duStyleBase::LoadFromXml(TiXmlElement* element) {
     if (!element) return FALSE;
-    left_ = drawing::ReadInt(element, "left");
-    top_ = drawing::ReadInt(element, "top");
-    right_ = drawing::ReadInt(element, "right");
-    bottom_ = drawing::ReadInt(element, "bottom");
-    width_ = drawing::ReadInt(element, "width");
-    height_ = drawing::ReadInt(element, "height");
-    state_ = StateMaskFromName(drawing::ReadText(element, "state").c_str());
+    left_ = skin::ReadInt(element, "left");
+    top_ = skin::ReadInt(element, "top");
+    right_ = skin::ReadInt(element, "right");
+    bottom_ = skin::ReadInt(element, "bottom");
+    width_ = skin::ReadInt(element, "width");
+    height_ = skin::ReadInt(element, "height");
+    state_ = StateMaskFromName(skin::ReadText(element, "state").c_str());
     return TRUE;
 }
 
@@ -130,25 +130,25 @@ void duStyleBase::CopyBaseFrom(const duStyleBase& other) {
 
 BOOL duImageStyle::LoadFromXml(TiXmlElement* element) {
     if (!duStyleBase::LoadFromXml(element)) return FALSE;
-    SetPicFile(drawing::ReadText(element, "picfile").c_str());
-    SetPaintMode(drawing::ReadText(element, "paintmode").c_str());
-    leftPart_ = drawing::ReadInt(element, "left_part");
-    rightPart_ = drawing::ReadInt(element, "right_part");
-    topPart_ = drawing::ReadInt(element, "top_part");
-    bottomPart_ = drawing::ReadInt(element, "bottom_part");
-    selectLeft_ = drawing::ReadInt(element, "selectleft");
-    selectTop_ = drawing::ReadInt(element, "selecttop");
-    selectWidth_ = drawing::ReadInt(element, "selectwidth");
-    selectHeight_ = drawing::ReadInt(element, "selectheight");
+    SetPicFile(skin::ReadText(element, "picfile").c_str());
+    SetPaintMode(skin::ReadText(element, "paintmode").c_str());
+    leftPart_ = skin::ReadInt(element, "left_part");
+    rightPart_ = skin::ReadInt(element, "right_part");
+    topPart_ = skin::ReadInt(element, "top_part");
+    bottomPart_ = skin::ReadInt(element, "bottom_part");
+    selectLeft_ = skin::ReadInt(element, "selectleft");
+    selectTop_ = skin::ReadInt(element, "selecttop");
+    selectWidth_ = skin::ReadInt(element, "selectwidth");
+    selectHeight_ = skin::ReadInt(element, "selectheight");
     return TRUE;
 }
 
 void duImageStyle::SetPicFile(LPCWSTR name) {
-    picFile_ = drawing::LimitText(name, kItemTextMax);
+    picFile_ = skin::LimitText(name, kItemTextMax);
 }
 
 void duImageStyle::SetPaintMode(LPCWSTR mode) {
-    paintMode_ = drawing::LimitText(mode, kItemTextMax);
+    paintMode_ = skin::LimitText(mode, kItemTextMax);
 }
 
 void duImageStyle::Draw(HDC hdc, const RECT* rect, LPCWSTR, int alpha) {
@@ -188,11 +188,11 @@ void duImageStyle::CopyFrom(const duImageStyle& other) {
 
 BOOL duTextStyle::LoadFromXml(TiXmlElement* element) {
     if (!duStyleBase::LoadFromXml(element)) return FALSE;
-    textColor_ = drawing::ReadColor(element, "textcolor");
-    drawing::ReadBool(element, "bsingleline", &singleLine_);
-    SetFont(drawing::ReadText(element, "font").c_str());
-    SetHAlign(drawing::ReadText(element, "halign").c_str());
-    SetVAlign(drawing::ReadText(element, "valign").c_str());
+    textColor_ = skin::ReadColor(element, "textcolor");
+    skin::ReadBool(element, "bsingleline", &singleLine_);
+    SetFont(skin::ReadText(element, "font").c_str());
+    SetHAlign(skin::ReadText(element, "halign").c_str());
+    SetVAlign(skin::ReadText(element, "valign").c_str());
     return TRUE;
 }
 
@@ -207,27 +207,27 @@ BOOL duTextStyle::MeasureText(LPCWSTR text, SIZE* size) {
 }
 
 void duTextStyle::SetFont(LPCWSTR name) {
-    font_ = drawing::LimitText(name, kItemTextMax);
+    font_ = skin::LimitText(name, kItemTextMax);
 }
 
 void duTextStyle::SetHAlign(LPCWSTR align) {
-    hAlign_ = drawing::LimitText(align, kItemTextMax);
+    hAlign_ = skin::LimitText(align, kItemTextMax);
 }
 
 void duTextStyle::SetVAlign(LPCWSTR align) {
-    vAlign_ = drawing::LimitText(align, kItemTextMax);
+    vAlign_ = skin::LimitText(align, kItemTextMax);
 }
 
 UINT duTextStyle::FormatFlags() const {
     UINT flags = DT_LEFT | DT_TOP;
-    if (EqualsNoCase(hAlign_.c_str(), L"center")) {
+    if (EqualsIgnoringCase(hAlign_.c_str(), L"center")) {
         flags |= DT_CENTER;
-    } else if (EqualsNoCase(hAlign_.c_str(), L"right")) {
+    } else if (EqualsIgnoringCase(hAlign_.c_str(), L"right")) {
         flags |= DT_RIGHT;
     }
-    if (EqualsNoCase(vAlign_.c_str(), L"center")) {
+    if (EqualsIgnoringCase(vAlign_.c_str(), L"center")) {
         flags |= DT_VCENTER;
-    } else if (EqualsNoCase(vAlign_.c_str(), L"bottom")) {
+    } else if (EqualsIgnoringCase(vAlign_.c_str(), L"bottom")) {
         flags |= DT_BOTTOM;
     }
     if (singleLine_) flags |= DT_SINGLELINE;
@@ -253,20 +253,20 @@ void duTextStyle::CopyFrom(const duTextStyle& other) {
 
 BOOL duRectStyle::LoadFromXml(TiXmlElement* element) {
     if (!duStyleBase::LoadFromXml(element)) return FALSE;
-    fillColor_ = drawing::ReadColor(element, "fillcolor");
-    borderColor_ = drawing::ReadColor(element, "bordercolor");
+    fillColor_ = skin::ReadColor(element, "fillcolor");
+    borderColor_ = skin::ReadColor(element, "bordercolor");
     // Both spellings are read; the later one wins.
-    drawing::ReadBool(element, "bfill", &fill_);
-    drawing::ReadBool(element, "fill", &fill_);
-    drawing::ReadBool(element, "bborder", &border_);
-    drawing::ReadBool(element, "border", &border_);
-    SetBorderType(drawing::ReadText(element, "bordertype").c_str());
-    borderWidth_ = drawing::ReadInt(element, "borderwidth");
+    skin::ReadBool(element, "bfill", &fill_);
+    skin::ReadBool(element, "fill", &fill_);
+    skin::ReadBool(element, "bborder", &border_);
+    skin::ReadBool(element, "border", &border_);
+    SetBorderType(skin::ReadText(element, "bordertype").c_str());
+    borderWidth_ = skin::ReadInt(element, "borderwidth");
     return TRUE;
 }
 
 void duRectStyle::SetBorderType(LPCWSTR type) {
-    borderType_ = drawing::LimitText(type, kItemTextMax);
+    borderType_ = skin::LimitText(type, kItemTextMax);
 }
 
 void duRectStyle::Draw(HDC hdc, const RECT* rect, LPCWSTR, int alpha) {
@@ -320,16 +320,16 @@ void duRectStyle::CopyFrom(const duRectStyle& other) {
 
 BOOL duLineStyle::LoadFromXml(TiXmlElement* element) {
     if (!duStyleBase::LoadFromXml(element)) return FALSE;
-    color_ = drawing::ReadColor(element, "color");
-    lineWidth_ = drawing::ReadInt(element, "linewidth");
-    lineType_ = drawing::LimitText(drawing::ReadText(element, "linetype").c_str(), kItemTextMax);
-    start_ = drawing::ReadPoint(element, "startpoint");
-    end_ = drawing::ReadPoint(element, "endpoint");
+    color_ = skin::ReadColor(element, "color");
+    lineWidth_ = skin::ReadInt(element, "linewidth");
+    lineType_ = skin::LimitText(skin::ReadText(element, "linetype").c_str(), kItemTextMax);
+    start_ = skin::ReadPoint(element, "startpoint");
+    end_ = skin::ReadPoint(element, "endpoint");
     return TRUE;
 }
 
 void duLineStyle::SetLineType(LPCWSTR type) {
-    lineType_ = type ? drawing::LimitText(type, kItemTextMax) : L"solid";
+    lineType_ = type ? skin::LimitText(type, kItemTextMax) : L"solid";
 }
 
 void duLineStyle::Draw(HDC hdc, const RECT* rect, LPCWSTR, int alpha) {

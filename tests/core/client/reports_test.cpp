@@ -198,7 +198,7 @@ TEST_F(ErrorReportTest, AnUnreadableDumpThrowsAndSendsNothing) {
         SCOPED_TRACE("dump still held open without sharing by the crashed program");
         report.dumpFile = dir / L"locked.dmp";
         ASSERT_TRUE(WriteBytes(report.dumpFile, "MDMP"));
-        lumora::UniqueHandle lock(CreateFileW(report.dumpFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        win32::unique_handle lock(CreateFileW(report.dumpFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(lock);
         EXPECT_TRUE(ThrowsAndSendsNothing(api));
