@@ -9,11 +9,12 @@
 #include "LibraryInit.h"
 #include "LibraryServices.h"
 #include "PluginFactory.h"
+#include "PluginLoader.h"
 #include "PluginTree.h"
 #include "SkinDocument.h"
 #include "TypeInfo.h"
+#include "WindowSkin.h"
 #include "duWindow.h"
-#include "duWindowManager.h"
 
 namespace {
 
@@ -110,8 +111,8 @@ duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RE
 
 // --- duWindowContext: lifetime and attaching ---
 
-duWindowContext::duWindowContext(duWindowManagerImpl* manager, HWND hwnd)
-    : manager_(manager), hwnd_(hwnd), caretTimerId_(TakeTimerId()) {}
+duWindowContext::duWindowContext(WindowSkin* skin, HWND hwnd)
+    : skin_(skin), hwnd_(hwnd), caretTimerId_(TakeTimerId()) {}
 
 duWindowContext::~duWindowContext() {
     Detach();
@@ -167,7 +168,7 @@ bool duWindowContext::Attach(TiXmlElement* windowElement) {
         DestroyAllPlugins();
         return false;
     };
-    if (!root_->LoadFromXml(windowElement, this)) return abandon();
+    if (!LoadPluginTree(root_, windowElement, this)) return abandon();
     // Only a duwindow root makes a window: its layers, names and OnInit follow. Anything else leaves
     // the window as it was.
     if (wcscmp(root_->GetType(), L"duwindow") != 0) return abandon();
@@ -232,7 +233,7 @@ void duWindowContext::Detach() {
         ::KillTimer(hwnd_, caretTimerId_);
         for (const auto& timer : timers_)
             ::KillTimer(hwnd_, timer.first);
-        if (capture_ && GetCapture() == hwnd_) ReleaseCapture();
+        if (capture_ && GetCapture() == hwnd_) ::ReleaseCapture();
         if (systemCaret_) DestroyCaret();
     }
     timers_.clear();
@@ -312,7 +313,7 @@ bool duWindowContext::DeletePlugin(duPlugin* plugin) {
     for (duPlugin* p : doomed) {
         if (!IsValidPlugin(p)) continue;  // a handler above deleted it already
         if (capture_ == p) {
-            if (GetCapture() == hwnd_) ReleaseCapture();
+            if (GetCapture() == hwnd_) ::ReleaseCapture();
             capture_ = nullptr;
             p->OnCaptureChanged(nullptr);
         }
@@ -343,7 +344,7 @@ duPlugin* duWindowContext::ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlu
     if (!copy) return nullptr;
     RegisterTypeInfo(copy.get());
     copy->SetParent(parent);
-    if (!copy->LoadFromXml(element, this)) {
+    if (!LoadPluginTree(copy.get(), element, this)) {
         DestroySubtree(copy.release());
         return nullptr;
     }
@@ -399,7 +400,7 @@ bool duWindowContext::KillPluginTimer(UINT id) {
 
 duPlugin* duWindowContext::SetPluginCapture(duPlugin* plugin) {
     duPlugin* previous = capture_;
-    SetCapture(hwnd_);
+    ::SetCapture(hwnd_);
     capture_ = plugin;
     if (previous != plugin && IsValidPlugin(previous)) previous->OnCaptureChanged(plugin);
     return previous;
@@ -407,7 +408,7 @@ duPlugin* duWindowContext::SetPluginCapture(duPlugin* plugin) {
 
 void duWindowContext::ReleasePluginCapture(duPlugin* plugin) {
     capture_ = nullptr;
-    if (GetCapture() == hwnd_) ReleaseCapture();
+    if (GetCapture() == hwnd_) ::ReleaseCapture();
     if (IsValidPlugin(plugin)) plugin->OnCaptureChanged(nullptr);
 }
 
@@ -429,7 +430,7 @@ void duWindowContext::SetFocusPlugin(duPlugin* plugin) {
         Notify(old, DUM_KILLFOCUS, 0, 0);
         if (IsValidPlugin(old)) {
             old->OnKillFocus(plugin);
-            Plugin_Redraw(old, TRUE);
+            Redraw(old, true);
         }
         if (!Alive(hwnd)) return;
     }
@@ -443,9 +444,55 @@ void duWindowContext::SetFocusPlugin(duPlugin* plugin) {
     Notify(plugin, DUM_SETFOCUS, 0, 0);
     if (IsValidPlugin(plugin)) {
         plugin->OnSetFocus(IsValidPlugin(old) ? old : nullptr);
-        Plugin_Redraw(plugin, TRUE);
+        Redraw(plugin, true);
     }
     if (Alive(hwnd) && !IsValidPlugin(focus_)) focus_ = root_;
+}
+
+// --- the door ---
+
+duResManager* duWindowContext::Resources() const {
+    return skin_->SkinResources();
+}
+
+bool duWindowContext::Redraw(duPlugin* plugin, bool reset) {
+    // The plugin is looked up before anything of it is read: a stale pointer is refused, not read.
+    if (OfPlugin(plugin) != this) return false;
+    if (reset) {
+        const HWND hwnd = hwnd_;
+        plugin->OnRedraw();
+        if (!IsValidPlugin(plugin) || !Alive(hwnd)) return false;
+    }
+    return RedrawPlugin(plugin);
+}
+
+void duWindowContext::Relayout(duPlugin* plugin, const RECT* parentRect) {
+    if (OfPlugin(plugin) != this) return;
+    RECT before{}, after{};
+    plugin->GetRect(&before);
+    plugin->Resize(parentRect);
+    if (!IsValidPlugin(plugin)) return;
+    plugin->GetRect(&after);
+    duPlugin* parent = plugin->GetParent();
+    if (!EqualRect(&before, &after) && IsValidPlugin(parent)) parent->OnChildResize(plugin);
+}
+
+void duWindowContext::ReleaseHiddenInput() {
+    const HWND hwnd = hwnd_;
+    duPlugin* leftFocus = nullptr;
+    if (duPlugin* focus = focus_; IsValidPlugin(focus) && !IsShownWithAncestors(focus)) {
+        focus->SetFocus(FALSE);
+        focus->OnMouseLeave(PointBeforeCorner(focus));
+        leftFocus = focus;
+        if (!Alive(hwnd)) return;
+        focus_ = nullptr;
+    }
+    if (duPlugin* hot = hot_; IsValidPlugin(hot) && !IsShownWithAncestors(hot)) {
+        if (hot != leftFocus) hot->OnMouseLeave(PointBeforeCorner(hot));
+        if (!Alive(hwnd)) return;
+        hot_ = nullptr;
+    }
+    if (IsValidPlugin(capture_) && !IsShownWithAncestors(capture_)) ReleasePluginCapture();
 }
 
 // --- tool tips ---
@@ -580,10 +627,10 @@ VARIANT ScriptValue(duWindowContext* context, ScriptArg kind, INT32 value) {
 
 // The script function "<window>_<plugin>_<event>" with the plugin, param1 and param2.
 void CallScriptEvent(duWindowContext* context, duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
-    duWindowManagerImpl* manager = context->manager();
+    WindowSkin* skin = context->skin();
     duPluginBase* root = context->root();
     const ScriptEvent* event = ScriptEventOf(code);
-    if (!event || !manager->HasScriptSite() || !IsValidPlugin(root)) return;
+    if (!event || !skin->ScriptRuns() || !IsValidPlugin(root)) return;
     wchar_t function[1024];
     swprintf(function, 1024, L"%ls_%ls_%ls", root->GetName(), plugin->GetName(), event->name);
     // Automation takes the arguments last first.
@@ -593,16 +640,15 @@ void CallScriptEvent(duWindowContext* context, duPlugin* plugin, UINT code, INT3
     args[2].pdispVal = plugin;
     args[1] = ScriptValue(context, event->first, param1);
     args[0] = ScriptValue(context, event->second, param2);
-    manager->CallScript(function, 3, args);
+    skin->RunScript(function, 3, args);
 }
 
 }  // namespace
 
-LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
-    duWindowContext* context = duWindowContext::OfPlugin(plugin);
-    if (!context) return 0;
-    const HWND hwnd = context->hwnd();
-    CallScriptEvent(context, plugin, code, param1, param2);
+LRESULT duWindowContext::Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+    if (OfPlugin(plugin) != this) return 0;
+    const HWND hwnd = hwnd_;
+    CallScriptEvent(this, plugin, code, param1, param2);
     // The script may have taken the plugin or the window away.
     if (!IsValidPlugin(plugin) || !duWindowContext::FromWindow(hwnd)) return 0;
     DUNOTIFY notify{code, param1, param2};

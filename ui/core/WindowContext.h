@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "DrawingHandles.h"
+#include "PluginHost.h"
 #include "duPluginBase.h"
 
 class TiXmlElement;
+class WindowSkin;
 class duWindow;
-class duWindowManagerImpl;
 
 // The plugins of a window in layers of equal zorder. Layers run from the highest zorder (compared as
 // unsigned numbers, so -1 is the top) to the lowest; within a layer, plugins keep their order of
@@ -51,9 +52,9 @@ public:
     duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area);
 };
 
-class duWindowContext {
+class duWindowContext : public PluginHost {
 public:
-    duWindowContext(duWindowManagerImpl* manager, HWND hwnd);
+    duWindowContext(WindowSkin* skin, HWND hwnd);
     // Detaches from the window if still attached and destroys every plugin, the tool tip, the caret
     // and the bitmaps of the window.
     ~duWindowContext();
@@ -76,7 +77,7 @@ public:
     void Detach();
 
     HWND hwnd() const { return hwnd_; }
-    duWindowManagerImpl* manager() const { return manager_; }
+    WindowSkin* skin() const { return skin_; }
     duPluginBase* root() const { return root_; }
     // The root as a duWindow (null if the root is of another class).
     duWindow* rootWindow() const;
@@ -96,8 +97,24 @@ public:
     bool inSizeMove() const { return inSizeMove_; }
     bool IsLayered() const;
 
+    // --- the door of the plugins (PluginHost.h) ---
+    HWND Window() const override { return hwnd_; }
+    bool IsAttached() const override { return FromWindow(hwnd_) == this; }
+    duResManager* Resources() const override;
+    bool Redraw(duPlugin* plugin, bool reset) override;
+    void Relayout(duPlugin* plugin, const RECT* parentRect) override;
+    bool SetTimer(duPlugin* plugin, UINT id, UINT elapse) override { return SetPluginTimer(plugin, id, elapse); }
+    bool KillTimer(UINT id) override { return KillPluginTimer(id); }
+    duPlugin* SetCapture(duPlugin* plugin) override { return SetPluginCapture(plugin); }
+    void ReleaseCapture(duPlugin* plugin) override { ReleasePluginCapture(plugin); }
+    LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) override;
+    duPlugin* Focus() const override { return focus_; }
+    void SetFocus(duPlugin* plugin) override { SetFocusPlugin(plugin); }
+    duPlugin* Hot() const override { return hot_; }
+    void ReleaseHiddenInput() override;
+
     // The window's name table (exact names).
-    duPlugin* FindByName(LPCWSTR name) const;
+    duPlugin* FindByName(LPCWSTR name) const override;
     // Enters the plugin's name unless it is empty; a name already taken gives the debug line
     // "error: [%s] is repeated\n" and stays with the earlier plugin.
     void RegisterName(duPlugin* plugin);
@@ -121,24 +138,24 @@ public:
     // The same for whichever plugin holds the capture now.
     void ReleasePluginCapture() { ReleasePluginCapture(capture_); }
     // False when the plugin is already a hook.
-    bool AddHook(duPlugin* plugin);
+    bool AddHook(duPlugin* plugin) override;
     // The number of entries removed (0 or 1).
-    int RemoveHook(duPlugin* plugin);
+    int RemoveHook(duPlugin* plugin) override;
     // Focus change: the old focus loses it (DUM_KILLFOCUS, OnKillFocus, redraw), the new one gets it
     // (DUM_SETFOCUS, OnSetFocus, redraw). Nothing for a null, invalid, disabled or current plugin.
     void SetFocusPlugin(duPlugin* plugin);
 
-    bool ShowToolTip(LPCWSTR text);
-    bool HideToolTip();
+    bool ShowToolTip(LPCWSTR text) override;
+    bool HideToolTip() override;
     // TTM_SETMAXTIPWIDTH: the previous width.
-    int SetMaxTipWidth(int width);
+    int SetMaxTipWidth(int width) override;
 
     // The caret: the system caret, or on a layered window one drawn by the library.
-    bool CreateCaret(int height);
-    bool DestroyCaret();
-    bool ShowCaret();
-    bool HideCaret();
-    bool SetCaretPosition(int x, int y);
+    bool CreateCaret(int height) override;
+    bool DestroyCaret() override;
+    bool ShowCaret() override;
+    bool HideCaret() override;
+    bool SetCaretPosition(int x, int y) override;
 
     // --- painting ---
 
@@ -216,7 +233,7 @@ private:
     void SetContextProperty();
     void RemoveContextProperty();
 
-    duWindowManagerImpl* manager_;
+    WindowSkin* skin_;
     HWND hwnd_;
     WNDPROC hostProc_ = nullptr;
     bool subclassed_ = false;
@@ -251,9 +268,3 @@ private:
     DWORD* caretFrameBits_ = nullptr;
     SIZE caretFrameSize_ = {};
 };
-
-// Tells the host about an event of `plugin`: the skin's script event first (when the skin has a
-// script), then WM_DIRECTUI_NOTIFY to the plugin's window with the plugin in WPARAM and a DUNOTIFY
-// in LPARAM; returns the window's answer. 0 without sending for an invalid plugin or a window that
-// is not attached.
-LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2);

@@ -10,9 +10,9 @@
 #include "PluginTree.h"
 #include "WindowContext.h"
 #include "duResManager.h"
-#include "duResource.h"
+#include "duRgn.h"
+#include "WindowSkin.h"
 #include "duWindow.h"
-#include "duWindowManager.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ void duWindowContext::OnWindowPosChanged(const WINDOWPOS* pos) {
     }
     duWindow* window = rootWindow();
     if (!window || !*window->RegionName()) return;
-    duResManager* resources = manager_->GetResManager();
+    duResManager* resources = skin_->SkinResources();
     auto* region = resources ? static_cast<duRgn*>(resources->GetResObj(window->RegionName(), DURES_RGN)) : nullptr;
     if (!region) return;
     RECT rect{};
@@ -321,7 +321,7 @@ LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             subclassed_ = false;
             RemoveContextProperty();
             // The manager holds the context: this destroys it, and with it the window's plugins.
-            manager_->ReleaseWindow(hwnd);
+            skin_->WindowDestroyed(hwnd);
             return result;
         }
         case WM_NCHITTEST: {

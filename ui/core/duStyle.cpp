@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Drawing.h"
+#include "DrawingPrimitives.h"
 #include "DrawingCache.h"
 #include "DrawingXml.h"
 #include "GdiplusSession.h"
