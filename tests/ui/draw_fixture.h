@@ -16,7 +16,8 @@
 #include "core/LibraryServices.h"
 #include "TestZip.h"
 #include "core/duObjectImpl.h"
-#include "core/duResManager.h"
+#include "core/duResManagerImpl.h"
+#include "core/duRgn.h"
 #include "core/duResource.h"
 #include "core/duStyle.h"
 
@@ -80,7 +81,7 @@ private:
 struct Skin {
     TempDir dir;
     du_ptr<FolderSkin> owner{new FolderSkin(dir.path())};
-    du_ptr<duResManager> resources{new duResManager(owner.get())};
+    du_ptr<duResManager> resources{new duResManagerImpl(owner.get())};
 
     // Parses `xml` (a <theme> element) and loads it.
     bool LoadTheme(const std::string& xml) {

@@ -1,9 +1,12 @@
 // The unit tests link the library statically, without its DllMain: this environment starts and stops
-// the library around the whole run, as loading and unloading the DLL does.
+// the library around the whole run, as loading and unloading the DLL does (the factory's rows of the
+// core and of the controls included).
 #include <gtest/gtest.h>
 
+#include "controls/ControlClasses.h"
 #include "core/GdiplusSession.h"
 #include "core/LibraryInit.h"
+#include "core/duWindow.h"
 
 namespace {
 
@@ -11,6 +14,8 @@ class LibraryEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         LibraryInit(GetModuleHandleW(nullptr));
+        RegisterCorePluginClasses();
+        RegisterControlClasses();
         StartGdiplus();
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 
 #include "core/duPluginBase.h"
 #include "core/duResManager.h"
+#include "core/duResource.h"
 #include "skin_fixture.h"
 
 namespace {

@@ -10,7 +10,9 @@
 #include "core/PluginFactory.h"
 #include "core/PluginTree.h"
 #include "core/WindowContext.h"
+#include "core/WindowServices.h"
 #include "core/duResManager.h"
+#include "core/duResource.h"
 #include "core/duWindow.h"
 #include "skin_fixture.h"
 
@@ -90,6 +92,7 @@ public:
         spy->SetRect(&rect);
         RegisterPlugin(spy);
         duWindowContext* context = duWindowContext::FromWindow(parent->GetHwnd());
+        spy->SetHost(context);
         context->zorderList().Insert(spy);
         context->RegisterName(spy);
         return spy;

@@ -28,3 +28,7 @@ const PluginClass kControlClasses[] = {
     {L"pie", &MakePlugin<duPie>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
+
+void RegisterControlClasses() {
+    RegisterPluginClasses(kControlClasses, kControlClassCount);
+}

@@ -7,3 +7,7 @@ struct PluginClass;
 
 extern const PluginClass kControlClasses[];
 extern const std::size_t kControlClassCount;
+
+// Adds the control families' rows to the plugin factory; called when the library starts (the DLL's
+// start-up, the unit tests' environment). Registering again changes nothing.
+void RegisterControlClasses();

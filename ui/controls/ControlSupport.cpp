@@ -5,8 +5,7 @@
 #include "core/Drawing.h"
 #include "core/DrawingHandles.h"
 #include "core/LibraryServices.h"
-#include "core/WindowContext.h"
-#include "core/WindowServices.h"
+#include "core/PluginHost.h"
 #include "core/duResManager.h"
 #include "core/duStyle.h"
 
@@ -87,42 +86,48 @@ void CopyText(wchar_t* field, size_t capacity, LPCWSTR value) {
 }
 
 BOOL SetTimer(duPlugin* plugin, UINT id, UINT elapse) {
-    return SetPluginTimer(plugin, id, elapse);
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->SetTimer(plugin, id, elapse) ? TRUE : FALSE;
 }
 
 BOOL KillTimer(duPlugin* plugin, UINT id) {
-    return KillPluginTimer(plugin, id);
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->KillTimer(id) ? TRUE : FALSE;
 }
 
 BOOL AddHook(duPlugin* plugin) {
-    return ::AddHook(plugin);
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->AddHook(plugin) ? TRUE : FALSE;
 }
 
 BOOL RemoveHook(duPlugin* plugin) {
-    return ::RemoveHook(plugin) > 0 ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->RemoveHook(plugin) > 0 ? TRUE : FALSE;
 }
 
 void ShowToolTip(duPlugin* plugin, LPCWSTR text) {
-    ::ShowToolTip(plugin, text);
+    if (PluginHost* host = AttachedHostOf(plugin)) host->ShowToolTip(text);
 }
 
 void HideToolTip(duPlugin* plugin) {
-    ::HideToolTip(plugin);
+    if (PluginHost* host = AttachedHostOf(plugin)) host->HideToolTip();
 }
 
 BOOL Redraw(duPlugin* plugin, BOOL reset) {
-    return Plugin_Redraw(plugin, reset);
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->Redraw(plugin, reset != FALSE) ? TRUE : FALSE;
 }
 
 void Relayout(duPlugin* plugin) {
-    if (duWindowContext::OfPlugin(plugin))
-        Plugin_Resize(plugin, nullptr);
+    if (PluginHost* host = AttachedHostOf(plugin))
+        host->Relayout(plugin, nullptr);
     else if (plugin)
         plugin->Resize(nullptr);
 }
 
 LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
-    return ::Notify(plugin, code, param1, param2);
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->Notify(plugin, code, param1, param2) : 0;
 }
 
 }  // namespace controls

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LibraryServices.h"
+#include "PluginHost.h"
 #include "PluginTree.h"
 #include "WindowContext.h"
 #include "duPluginBase.h"
@@ -123,14 +124,9 @@ TESSELUI_API int TESSELUI_CALL SetMaxTipWidth(HWND hwnd, int width) {
 }
 
 TESSELUI_API BOOL TESSELUI_CALL Plugin_Redraw(duPlugin* plugin, BOOL reset) {
-    // The plugin is looked up before anything of it is read: a stale pointer is refused, not read.
-    if (!duWindowContext::OfPlugin(plugin)) return FALSE;
-    if (reset) {
-        plugin->OnRedraw();
-        if (!IsValidPlugin(plugin)) return FALSE;
-    }
-    duWindowContext* context = duWindowContext::OfPlugin(plugin);
-    return context && context->RedrawPlugin(plugin) ? TRUE : FALSE;
+    // The plugin is checked before anything of it is read: a stale pointer is refused, not read.
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->Redraw(plugin, reset != FALSE) ? TRUE : FALSE;
 }
 
 // Popup menus belong to the menu family of controls; until it exists no menu can be shown.
@@ -193,14 +189,7 @@ TESSELUI_API void TESSELUI_CALL Plugin_SetVisible(duPlugin* plugin, BOOL visible
 }
 
 TESSELUI_API void TESSELUI_CALL Plugin_Resize(duPlugin* plugin, const RECT* parentRect) {
-    if (!duWindowContext::OfPlugin(plugin)) return;
-    RECT before{}, after{};
-    plugin->GetRect(&before);
-    plugin->Resize(parentRect);
-    if (!IsValidPlugin(plugin)) return;
-    plugin->GetRect(&after);
-    duPlugin* parent = plugin->GetParent();
-    if (!EqualRect(&before, &after) && IsValidPlugin(parent)) parent->OnChildResize(plugin);
+    if (PluginHost* host = AttachedHostOf(plugin)) host->Relayout(plugin, parentRect);
 }
 
 TESSELUI_API int TESSELUI_CALL Plugin_Delete(duPlugin* plugin) {

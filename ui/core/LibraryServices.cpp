@@ -6,8 +6,6 @@
 #include <set>
 
 #include "LibraryInit.h"
-#include "WindowContext.h"
-#include "duWindowManager.h"
 
 namespace {
 
@@ -72,11 +70,6 @@ void RegisterPlugin(duPlugin* plugin) {
 
 void UnregisterPlugin(duPlugin* plugin) {
     if (g_plugins) g_plugins->erase(plugin);
-}
-
-duResManager* ResManagerOfPlugin(duPlugin* plugin) {
-    duWindowContext* context = duWindowContext::OfPlugin(plugin);
-    return context ? context->manager()->GetResManager() : nullptr;
 }
 
 UINT TakeTimerId() {

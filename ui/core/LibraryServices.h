@@ -22,10 +22,6 @@ bool IsValidPlugin(const duPlugin* plugin);
 void RegisterPlugin(duPlugin* plugin);
 void UnregisterPlugin(duPlugin* plugin);
 
-// The resources of the skin that the plugin's window is attached to; null when the plugin is not
-// valid or its window is not attached.
-duResManager* ResManagerOfPlugin(duPlugin* plugin);
-
 // Takes the next value of the process-wide id counter (3840 upwards) that window contexts and controls
 // draw their timer ids from.
 UINT TakeTimerId();

@@ -1,19 +1,19 @@
 #include "PluginFactory.h"
 
-#include "SkinDocument.h"
-#include "duWindow.h"
-#include "controls/ControlClasses.h"
-
-#include <iterator>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "SkinDocument.h"
 
 namespace {
 
-// The core's own row; the control families' rows are in controls/ControlClasses.cpp.
-const PluginClass kCorePluginClasses[] = {
-    {L"duwindow", &MakePlugin<duWindow>},
-};
+// The families' fixed tables, in the order they were registered.
+std::vector<std::pair<const PluginClass*, std::size_t>>& FixedTables() {
+    static std::vector<std::pair<const PluginClass*, std::size_t>> tables;
+    return tables;
+}
 
 const PluginClass* FindRow(const PluginClass* first, const PluginClass* last, const wchar_t* tag) {
     for (; first != last; ++first) {
@@ -34,11 +34,20 @@ std::vector<ExtraClass>& ExtraClasses() {
 }
 
 const PluginClass* FindFixedRow(const wchar_t* tag) {
-    const PluginClass* row = FindRow(std::begin(kCorePluginClasses), std::end(kCorePluginClasses), tag);
-    return row ? row : FindRow(kControlClasses, kControlClasses + kControlClassCount, tag);
+    for (const auto& table : FixedTables()) {
+        if (const PluginClass* row = FindRow(table.first, table.first + table.second, tag)) return row;
+    }
+    return nullptr;
 }
 
 }  // namespace
+
+void RegisterPluginClasses(const PluginClass* rows, std::size_t count) {
+    if (!rows || count == 0) return;
+    auto& tables = FixedTables();
+    const auto table = std::make_pair(rows, count);
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+}
 
 bool RegisterPluginClass(const wchar_t* tag, duPluginBase* (*create)()) {
     if (!tag || !*tag || !create || FindFixedRow(tag)) return false;

@@ -1,7 +1,8 @@
 #include "PluginTree.h"
 
 #include "LibraryServices.h"
-#include "WindowContext.h"
+#include "PluginHost.h"
+#include "duPluginBase.h"
 
 void AppendChild(duPlugin* parent, duPlugin* child) {
     if (!parent || !child) return;
@@ -110,49 +111,25 @@ void DestroySubtree(duPlugin* root) {
         DuDestroy(plugin);
 }
 
-namespace {
-
-// The point just outside a plugin's top-left corner, handed to OnMouseLeave when the library takes
-// the mouse away from a plugin without a real mouse move.
 POINT PointBeforeCorner(duPlugin* plugin) {
     RECT rect{};
     plugin->GetRect(&rect);
     return POINT{rect.left - 1, rect.top - 1};
 }
 
-}  // namespace
-
 void SetPluginVisible(duPlugin* plugin, BOOL visible) {
-    if (!IsValidPlugin(plugin) || !plugin->IsVisible() == !visible) return;
-    const HWND hwnd = plugin->GetHwnd();
-    if (!duWindowContext::FromWindow(hwnd)) return;
+    PluginHost* host = AttachedHostOf(plugin);
+    if (!host || !plugin->IsVisible() == !visible) return;
 
     plugin->SetVisible(visible ? TRUE : FALSE);
     for (duPlugin* p : CollectSubtree(plugin))
         AsPluginBase(p)->SyncOwnWindowVisibility();
     if (duPlugin* parent = plugin->GetParent(); IsValidPlugin(parent)) parent->OnChildShow(plugin, visible ? 1 : 0);
-    Notify(plugin, DUM_SHOWCONTROL, visible ? 1 : 0, 0);
+    if (!IsValidPlugin(plugin)) return;
+    host->Notify(plugin, DUM_SHOWCONTROL, visible ? 1 : 0, 0);
 
-    // The handlers above may have changed the window: everything is looked up again.
-    duWindowContext* context = duWindowContext::FromWindow(hwnd);
-    if (!context) return;
-    duPlugin* leftFocus = nullptr;
-    duPlugin* focus = context->focus();
-    if (IsValidPlugin(focus) && !IsShownWithAncestors(focus)) {
-        focus->SetFocus(FALSE);
-        focus->OnMouseLeave(PointBeforeCorner(focus));
-        leftFocus = focus;
-        if ((context = duWindowContext::FromWindow(hwnd)) == nullptr) return;
-        context->set_focus(nullptr);
-    }
-    duPlugin* hot = context->hot();
-    if (IsValidPlugin(hot) && !IsShownWithAncestors(hot)) {
-        if (hot != leftFocus) hot->OnMouseLeave(PointBeforeCorner(hot));
-        if ((context = duWindowContext::FromWindow(hwnd)) == nullptr) return;
-        context->set_hot(nullptr);
-    }
-    duPlugin* capture = context->capture();
-    if (IsValidPlugin(capture) && !IsShownWithAncestors(capture)) context->ReleasePluginCapture();
+    // The handlers above may have changed the window: a plugin still alive still has its host.
+    if ((host = AttachedHostOf(plugin)) != nullptr) host->ReleaseHiddenInput();
 }
 
 BOOL SetPluginDisable(duPlugin* plugin, BOOL disable) {
@@ -161,8 +138,8 @@ BOOL SetPluginDisable(duPlugin* plugin, BOOL disable) {
     if (!previous == !disable) return FALSE;
     plugin->SetDisable(disable ? TRUE : FALSE);
     if (disable) {
-        duWindowContext* context = duWindowContext::OfPlugin(plugin);
-        if (context && context->hot() == plugin) plugin->OnMouseLeave(PointBeforeCorner(plugin));
+        PluginHost* host = AttachedHostOf(plugin);
+        if (host && host->Hot() == plugin) plugin->OnMouseLeave(PointBeforeCorner(plugin));
     }
     return previous;
 }

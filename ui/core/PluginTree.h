@@ -33,6 +33,10 @@ bool IsShownWithAncestors(duPlugin* plugin);
 // The plugin's rectangle cut by the rectangle of every ancestor (empty when they do not meet).
 RECT VisibleRectOf(duPlugin* plugin);
 
+// The point just outside a plugin's top-left corner, handed to OnMouseLeave when the library takes
+// the mouse away from a plugin without a real mouse move.
+POINT PointBeforeCorner(duPlugin* plugin);
+
 // Destroys a subtree that never joined a window's tables (a tree whose reading was abandoned).
 void DestroySubtree(duPlugin* root);
 

@@ -1,77 +1,75 @@
 #include "WindowServices.h"
 
-namespace {
-
-// The live plugin's attached window, or null.
-duWindowContext* WindowOf(duPlugin* plugin) {
-    return duWindowContext::OfPlugin(plugin);
-}
-
-}  // namespace
+#include "duPluginBase.h"
 
 BOOL SetPluginTimer(duPlugin* plugin, UINT id, UINT elapse) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->SetPluginTimer(plugin, id, elapse) ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->SetTimer(plugin, id, elapse) ? TRUE : FALSE;
 }
 
 BOOL KillPluginTimer(duPlugin* plugin, UINT id) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->KillPluginTimer(id) ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->KillTimer(id) ? TRUE : FALSE;
 }
 
 duPlugin* SetPluginCapture(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context ? context->SetPluginCapture(plugin) : nullptr;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->SetCapture(plugin) : nullptr;
 }
 
 BOOL ReleasePluginCapture(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    if (!context) return FALSE;
-    context->ReleasePluginCapture(plugin);
+    PluginHost* host = AttachedHostOf(plugin);
+    if (!host) return FALSE;
+    host->ReleaseCapture(plugin);
     return TRUE;
 }
 
 BOOL AddHook(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->AddHook(plugin) ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->AddHook(plugin) ? TRUE : FALSE;
 }
 
 int RemoveHook(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context ? context->RemoveHook(plugin) : 0;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->RemoveHook(plugin) : 0;
 }
 
 BOOL ShowToolTip(duPlugin* plugin, LPCWSTR text) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->ShowToolTip(text) ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->ShowToolTip(text) ? TRUE : FALSE;
 }
 
 BOOL HideToolTip(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->HideToolTip() ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->HideToolTip() ? TRUE : FALSE;
 }
 
 BOOL CreateCaret(duPlugin* plugin, int height) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->CreateCaret(height) ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->CreateCaret(height) ? TRUE : FALSE;
 }
 
 BOOL DestroyCaret(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->DestroyCaret() ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->DestroyCaret() ? TRUE : FALSE;
 }
 
 BOOL ShowCaret(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->ShowCaret() ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->ShowCaret() ? TRUE : FALSE;
 }
 
 BOOL HideCaret(duPlugin* plugin) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->HideCaret() ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->HideCaret() ? TRUE : FALSE;
 }
 
 BOOL SetCaretPosition(duPlugin* plugin, int x, int y) {
-    duWindowContext* context = WindowOf(plugin);
-    return context && context->SetCaretPosition(x, y) ? TRUE : FALSE;
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->SetCaretPosition(x, y) ? TRUE : FALSE;
+}
+
+LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->Notify(plugin, code, param1, param2) : 0;
 }

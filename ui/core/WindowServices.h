@@ -1,13 +1,11 @@
-// The services a control asks of its window: timers, mouse capture, message hooks, tool tips, the
-// caret, redraws and the host notification.
-//
-// Each service finds the window through the plugin's hwnd and its "SYSPLUGIN" property; for a plugin
-// that is not valid, or whose window is not attached, it does nothing and returns 0 (null for
-// SetPluginCapture).
+// The window services by plugin, for callers that hold a plugin rather than its host (tests and
+// tools built on the library's internals). Each checks the plugin against the registry of valid
+// plugins and goes through its host (PluginHost.h); for a plugin that is not valid, or whose window
+// is not attached, it does nothing and returns 0 (null for SetPluginCapture).
 #pragma once
 
 #include "LibraryServices.h"
-#include "WindowContext.h"
+#include "PluginHost.h"
 
 // Records id -> plugin in the window's timer table and starts a window timer with that id and
 // period; the plugin then gets OnTimer(id). 0 when the id is already recorded in the window. Take ids
@@ -40,6 +38,6 @@ BOOL ShowCaret(duPlugin* plugin);
 BOOL HideCaret(duPlugin* plugin);
 BOOL SetCaretPosition(duPlugin* plugin, int x, int y);
 
-// Also for controls: Notify(plugin, code, param1, param2) (WindowContext.h), TakeTimerId()
-// (LibraryServices.h), and the exports Plugin_Redraw, GetFocusPlugin and SetFocusPlugin
-// (tesselui/TesselUI.h).
+// Tells the host about an event of `plugin` (PluginHost::Notify); 0 without sending for an invalid
+// plugin or a window that is not attached.
+LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2);

@@ -4,12 +4,10 @@
 
 #include "AttributeTable.h"
 #include "LibraryServices.h"
-#include "PluginFactory.h"
-#include "PluginTree.h"
+#include "PluginHost.h"
 #include "SkinDocument.h"
-#include "TypeInfo.h"
-#include "WindowContext.h"
 #include "duResManager.h"
+#include "duResource.h"
 
 namespace {
 
@@ -173,8 +171,18 @@ void duPluginBase::Resize(const RECT* parentRect) {
 }
 
 duPlugin* duPluginBase::GetPluginByName(LPCWSTR name) {
-    duWindowContext* context = duWindowContext::FromWindow(hwnd_);
-    return context ? context->FindByName(name) : nullptr;
+    return host_ && host_->IsAttached() ? host_->FindByName(name) : nullptr;
+}
+
+PluginHost* AttachedHostOf(duPlugin* plugin) {
+    if (!IsValidPlugin(plugin)) return nullptr;
+    PluginHost* host = AsPluginBase(plugin)->Host();
+    return host && host->IsAttached() ? host : nullptr;
+}
+
+duResManager* ResManagerOfPlugin(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->Resources() : nullptr;
 }
 
 BOOL duPluginBase::OnSetCursor() {
@@ -225,9 +233,10 @@ void duPluginBase::ReadCommonAttributes(TiXmlElement* element) {
     ReadInt(element, "taborder", &tabOrder_);
 }
 
-BOOL duPluginBase::LoadFromXml(TiXmlElement* element, duWindowContext* context) {
-    if (!element || !context) return FALSE;
-    hwnd_ = context->hwnd();
+BOOL duPluginBase::LoadFromXml(TiXmlElement* element, PluginHost* host) {
+    if (!element || !host) return FALSE;
+    host_ = host;
+    hwnd_ = host->Window();
     ReadCommonAttributes(element);
 
     properties_ = std::make_unique<duPropertyGroup>(element);
@@ -242,15 +251,5 @@ BOOL duPluginBase::LoadFromXml(TiXmlElement* element, duWindowContext* context) 
         rect_ = RECT{0, 0, width_, height_};
     }
     RegisterPlugin(this);
-
-    for (TiXmlElement* childElement = element->FirstChildElement(); childElement;
-         childElement = childElement->NextSiblingElement()) {
-        du_ptr<duPluginBase> child = CreatePlugin(ElementTag(childElement).c_str());
-        if (!child) continue;
-        RegisterTypeInfo(child.get());
-        duPluginBase* linked = child.release();  // the tree owns it from here
-        AppendChild(this, linked);
-        linked->LoadFromXml(childElement, context);
-    }
     return TRUE;
 }

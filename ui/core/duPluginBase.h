@@ -8,8 +8,9 @@
 #include "duPropertyGroup.h"
 
 class AttributeList;
+class PluginHost;
 class TiXmlElement;
-class duWindowContext;
+class duResManager;
 
 // Left or top value that stands for "center".
 constexpr int kCenteredPos = 0x0FFFFFFF;
@@ -131,10 +132,14 @@ public:
     // --- library-internal operations: none of them is virtual in the host-visible table, so a
     // control's own operations follow the common ones directly ---
 
-    // Reads `element` into this plugin and creates its children (the skin loading order: common
-    // attributes, OnCreate and the bindings, rectangle and z-order, registry, children). 0 for a
-    // missing element or context.
-    BOOL LoadFromXml(TiXmlElement* element, duWindowContext* context);
+    // Reads `element` into this plugin, without its children (the skin loading order: common
+    // attributes, OnCreate and the bindings, rectangle and z-order, registry; LoadPluginTree then
+    // makes the children). The plugin gets `host` as its host. 0 for a missing element or host.
+    BOOL LoadFromXml(TiXmlElement* element, PluginHost* host);
+
+    // The window this plugin lives in (null before it is read into a window). Not owned.
+    PluginHost* Host() const { return host_; }
+    void SetHost(PluginHost* host) { host_ = host; }
 
     // The element this plugin was read from (null before reading).
     TiXmlElement* Element() const;
@@ -167,6 +172,7 @@ private:
     BOOL cached_ = FALSE;
     BOOL opaque_ = FALSE;
     HWND hwnd_ = nullptr;
+    PluginHost* host_ = nullptr;
     int zorder_ = 0;
     UINT state_ = DU_STATE_NORMAL;
     int alpha_ = 255;
@@ -190,6 +196,14 @@ private:
 inline duPluginBase* AsPluginBase(duPlugin* plugin) {
     return static_cast<duPluginBase*>(plugin);
 }
+
+// The host of a valid plugin whose window is still attached; null for a pointer that is not a live
+// plugin, a plugin never read into a window, or a window that is gone or detached.
+PluginHost* AttachedHostOf(duPlugin* plugin);
+
+// The resources of the skin that the plugin's window is attached to; null when the plugin is not
+// valid or its window is not attached.
+duResManager* ResManagerOfPlugin(duPlugin* plugin);
 
 // One axis of the layout: the near and far edges of a plugin inside the parent span [parentNear,
 // parentFar) for the given offset from the near edge (`nearPos`, may be kCenteredPos), offset from

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Drawing.h"
+#include "DrawingPrimitives.h"
 #include "DrawingCache.h"
 #include "GdiplusSession.h"
 #include "SkinAttributes.h"

@@ -1,6 +1,7 @@
 #include "duWindow.h"
 
 #include "Drawing.h"
+#include "PluginFactory.h"
 
 namespace {
 
@@ -78,4 +79,16 @@ UINT duWindow::NcHitTest(POINT pt) {
     }
     hitCode_ = code;
     return code;
+}
+
+namespace {
+
+const PluginClass kCorePluginClasses[] = {
+    {L"duwindow", &MakePlugin<duWindow>},
+};
+
+}  // namespace
+
+void RegisterCorePluginClasses() {
+    RegisterPluginClasses(kCorePluginClasses, sizeof kCorePluginClasses / sizeof kCorePluginClasses[0]);
 }

@@ -54,3 +54,7 @@ private:
     INT32 layered_ = 0;
     UINT hitCode_ = HTCLIENT;
 };
+
+// Registers the core's row of the plugin factory (the "duwindow" element); called when the library
+// starts, before any skin is loaded.
+void RegisterCorePluginClasses();

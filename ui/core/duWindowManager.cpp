@@ -8,7 +8,7 @@
 #include "SkinDocument.h"
 #include "TypeInfo.h"
 #include "WindowContext.h"
-#include "duResManager.h"
+#include "duResManagerImpl.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ bool duWindowManagerImpl::Load(const std::wstring& path) {
 bool duWindowManagerImpl::LoadDocument(TiXmlDocument* document, duResManager** resources) {
     SkinFileData config = ReadSkinFile(L"config.xml");
     if (!config.block) return false;
-    du_ptr<duResManager> loaded(new duResManager(this));
+    du_ptr<duResManager> loaded(new duResManagerImpl(this));
     bool parsed = false;
     if (const void* bytes = GlobalLock(config.block)) {
         parsed = ParseSkinDocument(bytes, config.size, document);

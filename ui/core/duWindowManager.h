@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "SkinSource.h"
+#include "WindowSkin.h"
 #include "duObjectImpl.h"
 
 class TiXmlDocument;
 class TiXmlElement;
 class duWindowContext;
 
-class duWindowManagerImpl : public duObjectImpl<duWindowManager> {
+class duWindowManagerImpl : public duObjectImpl<duWindowManager>, public WindowSkin {
     DU_DECLARE_CLASS_NAMED(duWindowManagerImpl, duWindowManager)
 
 public:
@@ -54,6 +55,14 @@ public:
 
     // A window's context leaves the manager when its window is destroyed (the context is destroyed).
     void ReleaseWindow(HWND hwnd);
+
+    // What the window contexts ask of their skin.
+    duResManager* SkinResources() override { return resources_; }
+    bool ScriptRuns() const override { return HasScriptSite(); }
+    bool RunScript(LPCWSTR function, int count, VARIANT* args) override {
+        return CallScript(function, count, args) != FALSE;
+    }
+    void WindowDestroyed(HWND hwnd) override { ReleaseWindow(hwnd); }
 
     // The document element of the skin window `name` (under directui/ducontrol), or null.
     TiXmlElement* FindWindowElement(LPCWSTR name) const;

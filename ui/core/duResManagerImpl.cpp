@@ -1,4 +1,4 @@
-#include "duResManager.h"
+#include "duResManagerImpl.h"
 
 #include <tinyxml.h>
 
@@ -7,13 +7,14 @@
 #include "LibraryServices.h"
 #include "SkinAttributes.h"
 #include "TypeInfo.h"
+#include "duRgn.h"
 #include "duStyle.h"
 
-duResManager::Table* duResManager::TableOf(UINT kind) {
+duResManagerImpl::Table* duResManagerImpl::TableOf(UINT kind) {
     return kind >= DURES_IMAGE && kind <= DURES_STYLE ? &tables_[kind - 1] : nullptr;
 }
 
-BOOL duResManager::AddResObj(duResBase* resource) {
+BOOL duResManagerImpl::AddResObj(duResBase* resource) {
     if (!resource) return FALSE;
     Table* table = TableOf(resource->GetType());
     LPCWSTR name = resource->GetName();
@@ -26,20 +27,20 @@ BOOL duResManager::AddResObj(duResBase* resource) {
     return TRUE;
 }
 
-BOOL duResManager::DeleteResObj(LPCWSTR name, UINT kind) {
+BOOL duResManagerImpl::DeleteResObj(LPCWSTR name, UINT kind) {
     Table* table = TableOf(kind);
     if (!table || !name) return FALSE;
     return table->erase(name) ? TRUE : FALSE;
 }
 
-duResBase* duResManager::GetResObj(LPCWSTR name, UINT kind) {
+duResBase* duResManagerImpl::GetResObj(LPCWSTR name, UINT kind) {
     Table* table = TableOf(kind);
     if (!table || !name) return nullptr;
     auto found = table->find(name);
     return found == table->end() ? nullptr : found->second.get();
 }
 
-duResBase* duResManager::CreateResObj(LPCWSTR name, UINT kind) {
+duResBase* duResManagerImpl::CreateResObj(LPCWSTR name, UINT kind) {
     if (!name || !*name) return nullptr;
     du_ptr<duResBase> resource;
     switch (kind) {
@@ -66,22 +67,22 @@ duResBase* duResManager::CreateResObj(LPCWSTR name, UINT kind) {
     return resource.release();
 }
 
-duStyleBase* duResManager::CreateStyle(UINT type) {
+duStyleBase* duResManagerImpl::CreateStyle(UINT type) {
     return NewStyleItem(type, this);
 }
 
-int duResManager::GetResObjCount(UINT kind) {
+int duResManagerImpl::GetResObjCount(UINT kind) {
     Table* table = TableOf(kind);
     return table ? static_cast<int>(table->size()) : 0;
 }
 
-duResBase* duResManager::GetResObjByIndex(int index, UINT kind) {
+duResBase* duResManagerImpl::GetResObjByIndex(int index, UINT kind) {
     Table* table = TableOf(kind);
     if (!table || index < 0 || index >= static_cast<int>(table->size())) return nullptr;
     return std::next(table->begin(), index)->second.get();
 }
 
-BOOL duResManager::RenameResObj(LPCWSTR oldName, UINT kind, LPCWSTR newName) {
+BOOL duResManagerImpl::RenameResObj(LPCWSTR oldName, UINT kind, LPCWSTR newName) {
     Table* table = TableOf(kind);
     if (!table || !oldName || !newName || !*newName) return FALSE;
     auto found = table->find(oldName);
@@ -96,7 +97,7 @@ BOOL duResManager::RenameResObj(LPCWSTR oldName, UINT kind, LPCWSTR newName) {
     return TRUE;
 }
 
-BOOL duResManager::RemoveResObj(LPCWSTR name, UINT kind) {
+BOOL duResManagerImpl::RemoveResObj(LPCWSTR name, UINT kind) {
     Table* table = TableOf(kind);
     if (!table || !name) return FALSE;
     auto found = table->find(name);
@@ -106,7 +107,7 @@ BOOL duResManager::RemoveResObj(LPCWSTR name, UINT kind) {
     return TRUE;
 }
 
-duStyleBase* duResManager::CloneStyle(duStyleBase* item) {
+duStyleBase* duResManagerImpl::CloneStyle(duStyleBase* item) {
     if (!item) return nullptr;
     duStyleBase* copy = NewStyleItem(item->GetType(), this);
     if (!copy) return nullptr;
@@ -127,7 +128,7 @@ duStyleBase* duResManager::CloneStyle(duStyleBase* item) {
     return copy;
 }
 
-duStyleGroup* duResManager::CloneStyleGroup(duStyleGroup* group, LPCWSTR newName) {
+duStyleGroup* duResManagerImpl::CloneStyleGroup(duStyleGroup* group, LPCWSTR newName) {
     if (!group || !newName || !*newName) return nullptr;
     du_ptr<duStyleGroup> copy(static_cast<duStyleGroup*>(CreateResObj(newName, DURES_STYLE)));
     if (!copy) return nullptr;
@@ -136,7 +137,7 @@ duStyleGroup* duResManager::CloneStyleGroup(duStyleGroup* group, LPCWSTR newName
     return copy.release();
 }
 
-void duResManager::LoadSection(TiXmlElement* section, UINT kind) {
+void duResManagerImpl::LoadSection(TiXmlElement* section, UINT kind) {
     if (!section) return;
     for (TiXmlElement* element = section->FirstChildElement(); element; element = element->NextSiblingElement()) {
         std::wstring name = skin::LimitText(skin::ReadText(element, "name").c_str(), kResNameSize - 1);
@@ -148,7 +149,7 @@ void duResManager::LoadSection(TiXmlElement* section, UINT kind) {
     }
 }
 
-BOOL duResManager::LoadTheme(TiXmlElement* theme) {
+BOOL duResManagerImpl::LoadTheme(TiXmlElement* theme) {
     if (!theme) return FALSE;
     LoadSection(theme->FirstChildElement("dsfont"), DURES_FONT);
     LoadSection(theme->FirstChildElement("dscursor"), DURES_CURSOR);
@@ -158,7 +159,7 @@ BOOL duResManager::LoadTheme(TiXmlElement* theme) {
     return TRUE;
 }
 
-void duResManager::NormalizeFontWeights() {
+void duResManagerImpl::NormalizeFontWeights() {
     for (auto& entry : tables_[DURES_FONT - 1]) {
         auto* font = static_cast<duFont*>(entry.second.get());
         if (font->GetWeight() == FW_NORMAL) continue;

@@ -1,0 +1,261 @@
+#include "DrawingPrimitives.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+#include "DrawingCache.h"
+#include "DrawingHandles.h"
+#include "SkinAttributes.h"
+#include "duResource.h"
+
+namespace {
+
+using drawing::MemoryDC;
+using drawing::SelectIn;
+
+// Texts of 0x40000000 characters or more are refused by the measuring code.
+constexpr size_t kMaxTextLength = 0x40000000;
+
+int ClampAlpha(int alpha) {
+    return alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+}
+
+// One picture selected into a memory DC for a series of blends onto the same target.
+class ImageBlender {
+public:
+    ImageBlender(HDC target, duImage* image, int alpha)
+        : target_(target),
+          source_(target),
+          select_(source_.get(), image ? image->GetHBitmap() : nullptr),
+          ready_(target && image && image->GetHBitmap() && source_.get() && alpha > 0) {
+        blend_.BlendOp = AC_SRC_OVER;
+        blend_.BlendFlags = 0;
+        blend_.SourceConstantAlpha = static_cast<BYTE>(ClampAlpha(alpha));
+        blend_.AlphaFormat = AC_SRC_ALPHA;
+    }
+
+    bool ready() const { return ready_; }
+
+    // Copies the source block (sx, sy, sw, sh) onto (x, y, w, h); blocks of no size are skipped.
+    bool Blend(int x, int y, int w, int h, int sx, int sy, int sw, int sh) const {
+        if (!ready_ || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+        return AlphaBlend(target_, x, y, w, h, source_.get(), sx, sy, sw, sh, blend_) != FALSE;
+    }
+
+private:
+    HDC target_;
+    MemoryDC source_;
+    SelectIn select_;
+    bool ready_;
+    BLENDFUNCTION blend_;
+};
+
+// Three bands along one axis: the fixed `head` and `tail` parts unscaled, the middle stretched;
+// when the target is too short the tail (and then the middle) give way. `blend` receives the
+// target start and length and the source start and length of each band along the axis.
+template <class BlendBand>
+void DrawBands(int target, int targetLength, int source, int sourceLength, int head, int tail, BlendBand blend) {
+    if (head < 0 || tail < 0) return;
+    int targetEnd = target + targetLength;
+    int sourceEnd = source + sourceLength;
+    if (head < targetLength && head + tail <= targetLength) {
+        blend(target, head, source, head);
+        blend(target + head, targetLength - head - tail, source + head, sourceLength - head - tail);
+        blend(targetEnd - tail, tail, sourceEnd - tail, tail);
+    } else if (head < targetLength) {
+        blend(target, head, source, head);
+        blend(target + head, targetLength - head, source + head, sourceLength - head - tail);
+    } else {
+        blend(target, targetLength, source, targetLength);
+    }
+}
+
+// Draws the text block onto a copy of the pixels beneath it and puts the block back, so the text is
+// composed over the real background and the background's alpha stays as it was. GDI text would
+// otherwise clear the alpha bytes it touches. `block` and `visible` (the part of the block inside
+// the clip box) are in logical coordinates; the copies go through BitBlt, which honours the
+// viewport origin and the clip region and keeps all 32 bits of each pixel.
+void DrawTextOverBackground(HDC hdc, LPCWSTR text, const RECT& block, const RECT& visible, HFONT font, COLORREF color,
+                            UINT flags) {
+    const int width = block.right - block.left;
+    const int height = block.bottom - block.top;
+    // The canvas is the shared scratch surface (or a private one when it is busy); only its
+    // top-left width x height pixels are used, and every one of them is written below.
+    drawing::ScratchSurface scratch(width, height);
+    drawing::Surface32* canvas = scratch.get();
+    if (!canvas) return;
+    HDC canvasDC = canvas->dc();
+    const size_t stride = static_cast<size_t>(canvas->stride());
+    BitBlt(canvasDC, 0, 0, width, height, hdc, block.left, block.top, SRCCOPY);
+    GdiFlush();
+
+    // Only what lies inside the clip box is background; the rest becomes 0.
+    DWORD* pixels = canvas->bits();
+    const RECT inside = {visible.left - block.left, visible.top - block.top, visible.right - block.left,
+                         visible.bottom - block.top};
+    std::vector<BYTE> alpha(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(y) * stride;
+        BYTE* alphaRow = alpha.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            DWORD& pixel = row[x];
+            if (x < inside.left || x >= inside.right || y < inside.top || y >= inside.bottom) pixel = 0;
+            alphaRow[x] = static_cast<BYTE>(pixel >> 24);
+        }
+    }
+
+    {
+        SelectIn selectFont(canvasDC, font);
+        SetBkMode(canvasDC, TRANSPARENT);
+        ::SetTextColor(canvasDC, color);
+        RECT textRect = {0, 0, width, height};
+        DrawTextW(canvasDC, text, -1, &textRect, flags);
+        GdiFlush();
+    }
+    // The text takes the colour channels; the alpha of the background stays.
+    for (int y = 0; y < height; ++y) {
+        DWORD* row = pixels + static_cast<size_t>(y) * stride;
+        const BYTE* alphaRow = alpha.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0x00FFFFFF) | (DWORD{alphaRow[x]} << 24);
+    }
+
+    BitBlt(hdc, block.left, block.top, width, height, canvasDC, 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
+bool DuBlendImage(HDC hdc, duImage* image, const RECT& target, const RECT& source, int alpha) {
+    ImageBlender blender(hdc, image, alpha);
+    return blender.Blend(target.left, target.top, target.right - target.left, target.bottom - target.top, source.left,
+                         source.top, source.right - source.left, source.bottom - source.top);
+}
+
+void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& source, LPCWSTR mode,
+                     const DuPaintParts& parts, int alpha) {
+    if (!mode) return;
+    ImageBlender blender(hdc, image, alpha);
+    if (!blender.ready()) return;
+    const RECT& d = target;
+    const RECT& s = source;
+    const int dw = d.right - d.left, dh = d.bottom - d.top;
+    const int sw = s.right - s.left, sh = s.bottom - s.top;
+    using skin::EqualsIgnoringCase;
+
+    if (EqualsIgnoringCase(mode, L"normal")) {
+        if (sw >= dw && sh >= dh) {
+            blender.Blend(d.left, d.top, dw, dh, s.left, s.top, dw, dh);
+        } else {
+            // The whole block, unscaled; it may reach beyond the target (painting is clipped).
+            blender.Blend(d.left, d.top, sw, sh, s.left, s.top, sw, sh);
+        }
+    } else if (EqualsIgnoringCase(mode, L"stretch")) {
+        blender.Blend(d.left, d.top, dw, dh, s.left, s.top, sw, sh);
+    } else if (EqualsIgnoringCase(mode, L"tile")) {
+        if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+        for (int column = 0; column <= dw / sw; ++column) {
+            int x = d.left + column * sw;
+            int w = std::min<int>(sw, d.right - x);
+            for (int row = 0; row <= dh / sh; ++row) {
+                int y = d.top + row * sh;
+                int h = std::min<int>(sh, d.bottom - y);
+                blender.Blend(x, y, w, h, s.left, s.top, w, h);
+            }
+        }
+    } else if (EqualsIgnoringCase(mode, L"stretchvert")) {
+        DrawBands(d.top, dh, s.top, sh, parts.top, parts.bottom,
+                  [&](int y, int h, int sy, int shBand) { blender.Blend(d.left, y, dw, h, s.left, sy, sw, shBand); });
+    } else if (EqualsIgnoringCase(mode, L"stretchhorz")) {
+        DrawBands(d.left, dw, s.left, sw, parts.left, parts.right,
+                  [&](int x, int w, int sx, int swBand) { blender.Blend(x, d.top, w, dh, sx, s.top, swBand, sh); });
+    } else if (EqualsIgnoringCase(mode, L"stretchpartall")) {
+        const int l = parts.left, r = parts.right, t = parts.top, b = parts.bottom;
+        if (l < 0 || r < 0 || t < 0 || b < 0) return;
+        // Corners unscaled.
+        blender.Blend(d.left, d.top, l, t, s.left, s.top, l, t);
+        blender.Blend(d.right - r, d.top, r, t, s.right - r, s.top, r, t);
+        blender.Blend(d.left, d.bottom - b, l, b, s.left, s.bottom - b, l, b);
+        blender.Blend(d.right - r, d.bottom - b, r, b, s.right - r, s.bottom - b, r, b);
+        // Edges scaled along their length.
+        blender.Blend(d.left + l, d.top, dw - l - r, t, s.left + l, s.top, sw - l - r, t);
+        blender.Blend(d.left + l, d.bottom - b, dw - l - r, b, s.left + l, s.bottom - b, sw - l - r, b);
+        blender.Blend(d.left, d.top + t, l, dh - t - b, s.left, s.top + t, l, sh - t - b);
+        blender.Blend(d.right - r, d.top + t, r, dh - t - b, s.right - r, s.top + t, r, sh - t - b);
+        // Centre scaled both ways.
+        blender.Blend(d.left + l, d.top + t, dw - l - r, dh - t - b, s.left + l, s.top + t, sw - l - r, sh - t - b);
+    }
+}
+
+void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF color, UINT format) {
+    if (!hdc || !text || !*text) return;
+    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const bool singleLine = (format & DT_SINGLELINE) != 0;
+
+    RECT clip = {};
+    RECT visible = {};
+    if (GetClipBox(hdc, &clip) == ERROR || !IntersectRect(&visible, &rect, &clip)) return;
+
+    // Measure the text block and cut it to the rectangle.
+    RECT measured = {};
+    {
+        SelectIn selectFont(hdc, font);
+        if (singleLine) {
+            DrawTextW(hdc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        } else {
+            measured = rect;
+            DrawTextW(hdc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK);
+        }
+    }
+    const int rectWidth = rect.right - rect.left, rectHeight = rect.bottom - rect.top;
+    const int width = std::min<int>(measured.right - measured.left, rectWidth);
+    const int height = std::min<int>(measured.bottom - measured.top, rectHeight);
+    if (width <= 0 || height <= 0) return;
+
+    RECT block = {};
+    if (format & DT_CENTER) {
+        block.left = rect.left + (rectWidth - width) / 2;
+    } else if (format & DT_RIGHT) {
+        block.left = rect.right - width;
+    } else {
+        block.left = rect.left;
+    }
+    if (format & DT_VCENTER) {
+        block.top = rect.top + (rectHeight - height) / 2;
+    } else if (format & DT_BOTTOM) {
+        block.top = rect.bottom - height;
+    } else {
+        block.top = rect.top;
+    }
+    block.right = block.left + width;
+    block.bottom = block.top + height;
+    const UINT drawFlags = singleLine ? DT_SINGLELINE : (DT_WORDBREAK | (format & (DT_CENTER | DT_RIGHT)));
+
+    if (drawing::IsDib32(hdc)) {
+        RECT visibleBlock = {};
+        if (IntersectRect(&visibleBlock, &block, &clip)) {
+            DrawTextOverBackground(hdc, text, block, visibleBlock, font, color, drawFlags);
+        }
+        return;
+    }
+    // Not a 32-bit DIB (a window or printer DC): there is no alpha to keep.
+    SelectIn selectFont(hdc, font);
+    int oldMode = SetBkMode(hdc, TRANSPARENT);
+    COLORREF oldColor = ::SetTextColor(hdc, color);
+    DrawTextW(hdc, text, -1, &block, drawFlags);
+    ::SetTextColor(hdc, oldColor);
+    SetBkMode(hdc, oldMode);
+}
+
+bool DuMeasureText(HFONT font, LPCWSTR text, bool singleLine, SIZE* size) {
+    if (!size) return false;
+    size->cx = size->cy = 0;
+    if (!text || wcslen(text) >= kMaxTextLength) return false;
+    drawing::ScreenDC screen;
+    if (!screen.get()) return false;
+    SelectIn selectFont(screen.get(), font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    RECT measured = {};
+    DrawTextW(screen.get(), text, -1, &measured, DT_CALCRECT | (singleLine ? DT_SINGLELINE : DT_WORDBREAK));
+    size->cx = measured.right - measured.left;
+    size->cy = measured.bottom - measured.top;
+    return true;
+}

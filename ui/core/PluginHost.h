@@ -1,0 +1,86 @@
+// The one door from a plugin to the window it lives in. A plugin holds a non-owning pointer to its
+// host (duPluginBase::Host), set when the loader reads it, when it is copied and when its window is
+// attached; the model and the controls reach their window only through it, never by looking the
+// window up. The window context implements it.
+//
+// A host outlives no window: after the window is destroyed or detached from its skin, IsAttached
+// answers false and every service does nothing (the plugins themselves die with the context that
+// implements the host). The plugin arguments are the caller's own plugin; callers that hold a plugin
+// pointer from outside or from an earlier moment check it against the registry of valid plugins
+// (IsValidPlugin) before they reach its host.
+#pragma once
+
+#include "duObjectImpl.h"
+
+class duResManager;
+
+class PluginHost {
+public:
+    // The window the plugins are painted into.
+    virtual HWND Window() const = 0;
+    // True while the host is attached to its window (the window lives and the skin holds it).
+    virtual bool IsAttached() const = 0;
+    // The resources of the skin the window is attached to.
+    virtual duResManager* Resources() const = 0;
+
+    // Repaints the plugin at once; with `reset` its OnRedraw runs first. False when nothing could
+    // be painted (a layered window never painted, a plugin that went away during OnRedraw).
+    virtual bool Redraw(duPlugin* plugin, bool reset) = 0;
+    // Lays the plugin out again inside its parent (or `parentRect`); the parent hears of a changed
+    // rectangle through OnChildResize.
+    virtual void Relayout(duPlugin* plugin, const RECT* parentRect) = 0;
+
+    // Window timers owned by plugins: the plugin then gets OnTimer(id). SetTimer is false when the id
+    // is already recorded in the window, KillTimer when it is not.
+    virtual bool SetTimer(duPlugin* plugin, UINT id, UINT elapse) = 0;
+    virtual bool KillTimer(UINT id) = 0;
+
+    // The mouse capture: every mouse message of the window goes to the plugin until released. The
+    // previous capturing plugin (returned) hears OnCaptureChanged(plugin); on release the plugin
+    // hears OnCaptureChanged(null).
+    virtual duPlugin* SetCapture(duPlugin* plugin) = 0;
+    virtual void ReleaseCapture(duPlugin* plugin) = 0;
+
+    // Message hooks: the plugin receives OnHookMessage for every message of the window before the
+    // library handles it. AddHook is false when it is one already; RemoveHook gives the number of
+    // entries removed (0 or 1).
+    virtual bool AddHook(duPlugin* plugin) = 0;
+    virtual int RemoveHook(duPlugin* plugin) = 0;
+
+    // The window's tool tip: one text at a time; the previous maximum width from SetMaxTipWidth
+    // (-1 without a tool tip).
+    virtual bool ShowToolTip(LPCWSTR text) = 0;
+    virtual bool HideToolTip() = 0;
+    virtual int SetMaxTipWidth(int width) = 0;
+
+    // The window's caret, one pixel wide: the system caret, or one the library draws and blinks on a
+    // layered window.
+    virtual bool CreateCaret(int height) = 0;
+    virtual bool DestroyCaret() = 0;
+    virtual bool ShowCaret() = 0;
+    virtual bool HideCaret() = 0;
+    virtual bool SetCaretPosition(int x, int y) = 0;
+
+    // The host notification: the skin's script event first (when the skin runs a script), then
+    // WM_DIRECTUI_NOTIFY sent to the window with the plugin and a DUNOTIFY. The window's answer, or 0
+    // when the plugin is gone or the window is no longer attached. The host may delete the plugin
+    // while it handles the notification: callers check the plugin before they use it again.
+    virtual LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) = 0;
+
+    // The window's name table (exact names); null for an empty or unknown name.
+    virtual duPlugin* FindByName(LPCWSTR name) const = 0;
+
+    // The keyboard focus among the window's plugins: SetFocus tells the old and the new focus
+    // (DUM_KILLFOCUS/DUM_SETFOCUS, OnKillFocus/OnSetFocus, redraws); nothing for a plugin that is
+    // disabled, of another window or the focus already.
+    virtual duPlugin* Focus() const = 0;
+    virtual void SetFocus(duPlugin* plugin) = 0;
+    // The plugin under the mouse.
+    virtual duPlugin* Hot() const = 0;
+    // After a plugin was hidden: a focus or hot plugin that can no longer be seen hears
+    // OnMouseLeave and loses its role, a capturing one loses the capture.
+    virtual void ReleaseHiddenInput() = 0;
+
+protected:
+    ~PluginHost() = default;
+};

@@ -1,0 +1,54 @@
+#include "WindowBitmap.h"
+
+#include <cstring>
+
+#include "DrawingHandles.h"
+
+bool WindowBitmap::Prepare(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (bitmap_ && size_.cx == width && size_.cy == height) {
+        // The same size: the bitmap is reused, cleared to transparent black as a new one would be.
+        GdiFlush();
+        std::memset(bits_, 0, static_cast<size_t>(width) * height * sizeof(DWORD));
+        return true;
+    }
+    bitmap_.reset();
+    bits_ = nullptr;
+    size_ = SIZE{};
+    void* bits = nullptr;
+    bitmap_.reset(drawing::CreateDib32(width, height, &bits));
+    if (!bitmap_) return false;
+    bits_ = static_cast<DWORD*>(bits);
+    size_ = SIZE{width, height};
+    return true;
+}
+
+bool WindowBitmap::IsLayered() const {
+    return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+}
+
+bool WindowBitmap::UpdateLayered(HDC source, const RECT* dirty) const {
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    POINT position{window.left, window.top};
+    SIZE size = size_;
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    UPDATELAYEREDWINDOWINFO info{};
+    info.cbSize = sizeof info;
+    info.pptDst = &position;
+    info.psize = &size;
+    info.hdcSrc = source;
+    info.pptSrc = &origin;
+    info.pblend = &blend;
+    info.dwFlags = ULW_ALPHA;
+    // Only the changed part needs to travel to the screen.
+    info.prcDirty = dirty;
+    return UpdateLayeredWindowIndirect(hwnd_, &info) != FALSE;
+}
+
+bool WindowBitmap::ShowLayered(const RECT* dirty) const {
+    drawing::MemoryDC dc;
+    drawing::SelectIn select(dc.get(), bitmap_.get());
+    return UpdateLayered(dc.get(), dirty);
+}

@@ -1,0 +1,36 @@
+// The bitmap a window is painted into: a 32-bit top-down DIB of the client area with premultiplied
+// alpha, and putting it (or another surface of its size) on screen for a layered window.
+#pragma once
+
+#include "DrawingHandles.h"
+
+class WindowBitmap {
+public:
+    explicit WindowBitmap(HWND hwnd) : hwnd_(hwnd) {}
+    WindowBitmap(const WindowBitmap&) = delete;
+    WindowBitmap& operator=(const WindowBitmap&) = delete;
+
+    // The bitmap at the given size, cleared to transparent black (reused when the size is the same);
+    // false for an empty size or when it cannot be made.
+    bool Prepare(int width, int height);
+
+    explicit operator bool() const { return static_cast<bool>(bitmap_); }
+    HBITMAP get() const { return bitmap_.get(); }
+    // Null before the first Prepare.
+    DWORD* bits() const { return bits_; }
+    SIZE size() const { return size_; }
+
+    // True when the window has the layered style.
+    bool IsLayered() const;
+    // Puts `source` (a surface of the bitmap's size) on screen through UpdateLayeredWindow; only
+    // `dirty` (null: everything) needs to travel.
+    bool UpdateLayered(HDC source, const RECT* dirty) const;
+    // The same with the window bitmap itself.
+    bool ShowLayered(const RECT* dirty) const;
+
+private:
+    HWND hwnd_;
+    drawing::UniqueBitmap bitmap_;
+    DWORD* bits_ = nullptr;
+    SIZE size_ = {};
+};

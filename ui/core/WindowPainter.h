@@ -1,0 +1,43 @@
+// Painting of an attached window: the full paint into the window bitmap, the partial redraw of one
+// plugin's rectangle, layered windows put on screen with UpdateLayeredWindow, and the look of the
+// window drawn into someone else's device context.
+#pragma once
+
+#include <vector>
+
+#include "duObjectImpl.h"
+
+class Caret;
+class PluginHost;
+class WindowBitmap;
+class duZorderList;
+
+class WindowPainter {
+public:
+    // The painter paints the plugins of `plugins` into `bitmap`; `host` is the window's host (a
+    // plugin's painting may take the window away: the painter then stops).
+    WindowPainter(HWND hwnd, const PluginHost& host, const duZorderList& plugins, WindowBitmap& bitmap, Caret& caret);
+    WindowPainter(const WindowPainter&) = delete;
+    WindowPainter& operator=(const WindowPainter&) = delete;
+
+    // Paints every visible plugin into the window bitmap; a layered window is put on screen with
+    // UpdateLayeredWindow, another one is copied to `target` (nothing when null).
+    void FullPaint(HDC target);
+    // Repaints the plugin's visible rectangle with the plugins that meet it and puts only that
+    // rectangle on screen. False when the window is layered and was never painted.
+    bool RedrawPlugin(duPlugin* plugin);
+    // Paints the whole client area into `target` without touching the window or its bitmap.
+    void PrintClient(HDC target);
+
+private:
+    // Paints the plugins (in the given order) into `dc`, whose pixel (0, 0) is the client point
+    // `origin`; a plugin is painted when valid, shown with its ancestors and its visible rectangle
+    // meets `area` (client coordinates). False when a plugin's painting took the window away.
+    bool PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, POINT origin, const RECT& area);
+
+    HWND hwnd_;
+    const PluginHost& host_;
+    const duZorderList& plugins_;
+    WindowBitmap& bitmap_;
+    Caret& caret_;
+};

@@ -1,0 +1,69 @@
+#include "duZorderList.h"
+
+#include <algorithm>
+
+#include "LibraryServices.h"
+#include "PluginTree.h"
+
+void duZorderList::Insert(duPlugin* plugin) {
+    if (!plugin) return;
+    const UINT zorder = static_cast<UINT>(plugin->GetZorder());
+    auto layer = layers_.begin();
+    while (layer != layers_.end() && layer->zorder > zorder)
+        ++layer;
+    if (layer == layers_.end() || layer->zorder != zorder) layer = layers_.insert(layer, Layer{zorder, {}});
+    layer->plugins.push_back(plugin);
+}
+
+bool duZorderList::Remove(duPlugin* plugin) {
+    for (auto layer = layers_.begin(); layer != layers_.end(); ++layer) {
+        auto found = std::find(layer->plugins.begin(), layer->plugins.end(), plugin);
+        if (found == layer->plugins.end()) continue;
+        layer->plugins.erase(found);
+        if (layer->plugins.empty()) layers_.erase(layer);
+        return true;
+    }
+    return false;
+}
+
+bool duZorderList::Contains(const duPlugin* plugin) const {
+    for (const Layer& layer : layers_) {
+        if (std::find(layer.plugins.begin(), layer.plugins.end(), plugin) != layer.plugins.end()) return true;
+    }
+    return false;
+}
+
+std::vector<duPlugin*> duZorderList::TopDown() const {
+    std::vector<duPlugin*> out;
+    for (const Layer& layer : layers_)
+        out.insert(out.end(), layer.plugins.rbegin(), layer.plugins.rend());
+    return out;
+}
+
+std::vector<duPlugin*> duZorderList::BottomUp() const {
+    std::vector<duPlugin*> out;
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer)
+        out.insert(out.end(), layer->plugins.begin(), layer->plugins.end());
+    return out;
+}
+
+duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
+    // The window's list holds live plugins only (they leave it before they are destroyed), so a
+    // plugin's own rectangle, which holds its visible rectangle, rules most of them out cheaply.
+    auto meets = [&area](duPlugin* plugin) {
+        RECT rect{}, common{};
+        plugin->GetRect(&rect);
+        if (!IntersectRect(&common, &rect, &area)) return false;
+        if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) return false;
+        const RECT visible = VisibleRectOf(plugin);
+        return IntersectRect(&common, &visible, &area) != FALSE;
+    };
+    // Inserted in painting order, so each layer keeps the order of the window's list.
+    for (duPlugin* plugin : all.BottomUp()) {
+        if (plugin == target) {
+            if (IsValidPlugin(plugin) && IsShownWithAncestors(plugin)) Insert(plugin);
+        } else if (meets(plugin)) {
+            Insert(plugin);
+        }
+    }
+}

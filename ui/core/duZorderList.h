@@ -1,0 +1,42 @@
+// The plugins of a window by z-order: the layers that painting and hit testing walk.
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "duObjectImpl.h"
+
+// The plugins of a window in layers of equal zorder. Layers run from the highest zorder (compared as
+// unsigned numbers, so -1 is the top) to the lowest; within a layer, plugins keep their order of
+// insertion.
+class duZorderList {
+public:
+    // Appends the plugin to the layer of its zorder, making the layer when needed.
+    void Insert(duPlugin* plugin);
+    // Removes the plugin from whatever layer holds it; an emptied layer goes. False when absent.
+    bool Remove(duPlugin* plugin);
+    bool Contains(const duPlugin* plugin) const;
+
+    // Topmost first: layers first to last, each layer from its last plugin to its first (the order
+    // of hit testing and of name registration).
+    std::vector<duPlugin*> TopDown() const;
+    // Painting order: layers last to first, each layer first to last.
+    std::vector<duPlugin*> BottomUp() const;
+
+    size_t LayerCount() const { return layers_.size(); }
+    bool Empty() const { return layers_.empty(); }
+
+private:
+    struct Layer {
+        UINT zorder;
+        std::vector<duPlugin*> plugins;
+    };
+    std::list<Layer> layers_;
+};
+
+// The plugins that a partial redraw of one plugin paints, in the same layers: those below it whose
+// visible rectangles meet the area, the plugin itself, and those above it that meet the area.
+class duRedrawLayer : public duZorderList {
+public:
+    duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area);
+};
