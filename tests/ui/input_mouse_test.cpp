@@ -77,6 +77,25 @@ TEST(InputMouseTest, TheTopmostPluginAtThePointIsHit) {
     EXPECT_EQ(window.context()->HitTest(POINT{245, 105}), window[L"main"]);
 }
 
+// A press takes the keyboard focus of the system to the window, unless the window is a popup that
+// leaves it with its owner; the plugins hear of the press either way.
+TEST(InputMouseTest, APressTakesTheSystemFocusUnlessTheWindowLeavesItWithItsOwner) {
+    Window window(kPlugins);
+    ASSERT_TRUE(window.attached);
+    window.context()->input().SetTakesFocusOnPress(false);
+    ::SetFocus(nullptr);
+    window.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    window.Mouse(WM_LBUTTONUP, 20, 20);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetFocusPlugin(window.hwnd()), window[L"a"]);
+
+    window.context()->input().SetTakesFocusOnPress(true);
+    window.Mouse(WM_LBUTTONDOWN, 80, 20, MK_LBUTTON);
+    window.Mouse(WM_LBUTTONUP, 80, 20);
+    EXPECT_EQ(GetFocus(), window.hwnd());
+    EXPECT_EQ(GetFocusPlugin(window.hwnd()), window[L"b"]);
+}
+
 TEST(InputMouseTest, ButtonsCallTheHotPluginNotifyAndMoveTheFocus) {
     Window window(kPlugins);
     ASSERT_TRUE(window.attached);

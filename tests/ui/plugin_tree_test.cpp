@@ -397,6 +397,33 @@ TEST(PluginTreeTest, SetVisibleNotifiesAndTakesFocusHotAndCaptureAway) {
     EXPECT_FALSE(Plugin_IsVisible(focus));
 }
 
+// The door: every plugin read into a window, at attaching or by a copy, has the window as its host;
+// a pointer that is not a live plugin, or a plugin read into no window, has none.
+TEST(PluginTreeTest, LoadedAndCopiedPluginsReachTheirWindowThroughTheirHost) {
+    AttachedSkin skin(SkinConfig(kTree));
+    ASSERT_TRUE(skin.attached);
+    duWindowContext* context = duWindowContext::FromWindow(skin.window.hwnd());
+    const std::vector<duPlugin*> loaded = CollectSubtree(context->root());
+    ASSERT_EQ(loaded.size(), 7u);
+    for (duPlugin* plugin : loaded) {
+        EXPECT_EQ(AsPluginBase(plugin)->Host(), context) << plugin->GetName();
+        EXPECT_EQ(AttachedHostOf(plugin), context);
+    }
+    duPlugin* copy = Plugin_Clone(skin[L"item"], skin[L"side"], nullptr, 5);
+    ASSERT_NE(copy, nullptr);
+    for (duPlugin* plugin : CollectSubtree(copy))
+        EXPECT_EQ(AsPluginBase(plugin)->Host(), context) << plugin->GetName();
+    EXPECT_EQ(context->Resources(), skin.skin.style()->GetResManager());
+    EXPECT_EQ(context->FindByName(L"label5"), copy->GetFirstChild());
+
+    du_ptr<duPluginBase> loose = CreatePlugin(L"duwindow");
+    RegisterPlugin(loose.get());  // valid, but read into no window
+    EXPECT_EQ(loose->Host(), nullptr);
+    EXPECT_EQ(AttachedHostOf(loose.get()), nullptr);
+    alignas(8) char junk[64] = {};
+    EXPECT_EQ(AttachedHostOf(reinterpret_cast<duPlugin*>(junk)), nullptr);
+}
+
 TEST(PluginTreeTest, SetVisibleNeedsAnAttachedWindow) {
     du_ptr<duPluginBase> loose = CreatePlugin(L"duwindow");
     RegisterPlugin(loose.get());  // valid, but in no window

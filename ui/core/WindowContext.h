@@ -91,6 +91,9 @@ public:
     duPlugin* Hot() const override { return router_.hot(); }
     void ReleaseHiddenInput() override { router_.ReleaseHiddenInput(); }
 
+    // The input part: a popup with a loop of its own sets how presses treat the focus.
+    InputRouter& input() { return router_; }
+
     // --- the parts' records, for the exports and for tests ---
     duPlugin* focus() const { return router_.focus(); }
     duPlugin* hot() const { return router_.hot(); }
