@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,12 @@ TEST(HostExports, AllThirtyOneNamesAreExported) {
     for (const char* name : names)
         EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
 }
+
+// The notification record as every host reads it: three 32-bit fields on 32-bit Windows, pointer-sized
+// parameters on 64-bit Windows.
+static_assert(sizeof(DUNOTIFY) == 3 * sizeof(void*), "DUNOTIFY layout");
+static_assert(offsetof(DUNOTIFY, param1) == sizeof(void*) && offsetof(DUNOTIFY, param2) == 2 * sizeof(void*),
+              "DUNOTIFY layout");
 
 // A host window that answers the library's notifications and keeps them.
 struct Notified {

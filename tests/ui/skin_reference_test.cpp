@@ -20,6 +20,7 @@
 #include "controls/duStatic.h"
 #include "core/AttributeTable.h"
 #include "core/PluginFactory.h"
+#include "core/duWindow.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ ControlClass Row(const char* name, const char* tag) {
 
 const std::vector<ControlClass>& Classes() {
     static const std::vector<ControlClass> classes = {
+        Row<duWindow>("duWindow", "duwindow"),
         Row<duButton>("duButton", "button"),
         Row<duCheckBox>("duCheckBox", "checkbox"),
         Row<duRadio>("duRadio", "radio"),

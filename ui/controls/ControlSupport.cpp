@@ -76,15 +76,6 @@ void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha) {
     AlphaBlend(hdc, x, y, width, height, source.get(), 0, 0, width, height, blend);
 }
 
-void CopyText(wchar_t* field, size_t capacity, LPCWSTR value) {
-    if (!field || capacity == 0) return;
-    if (!value) {
-        field[0] = L'\0';
-        return;
-    }
-    lstrcpynW(field, value, static_cast<int>(capacity));
-}
-
 BOOL SetTimer(duPlugin* plugin, UINT id, UINT elapse) {
     PluginHost* host = AttachedHostOf(plugin);
     return host && host->SetTimer(plugin, id, elapse) ? TRUE : FALSE;
@@ -125,7 +116,7 @@ void Relayout(duPlugin* plugin) {
         plugin->Resize(nullptr);
 }
 
-LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     PluginHost* host = AttachedHostOf(plugin);
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }

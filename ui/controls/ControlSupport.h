@@ -3,6 +3,7 @@
 // tool tips, redraws, notifications).
 #pragma once
 
+#include "core/SkinAttributes.h"
 #include "core/duPluginBase.h"
 
 class duFont;
@@ -43,8 +44,8 @@ void DrawPicture(HDC hdc, duImage* image, const RECT& target, int alpha, bool gr
 // Alpha-blends one frame of a picture, unscaled, with its top-left corner at (x, y).
 void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha);
 
-// Copies at most `capacity` - 1 characters into a fixed text field; null clears the field.
-void CopyText(wchar_t* field, size_t capacity, LPCWSTR value);
+// The one truncating copy into fixed text fields (at most capacity - 1 characters; null clears).
+using skin::CopyText;
 
 // --- window services (each does nothing and returns 0 when the plugin's window is not attached) ---
 
@@ -63,6 +64,6 @@ BOOL Redraw(duPlugin* plugin, BOOL reset);
 // Lays the plugin out again inside its parent and tells the parent when its rectangle changed.
 void Relayout(duPlugin* plugin);
 // The host notification (WM_DIRECTUI_NOTIFY); returns the host's answer.
-LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1 = 0, INT32 param2 = 0);
+LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1 = 0, INT_PTR param2 = 0);
 
 }  // namespace controls

@@ -38,15 +38,14 @@ void duAnimation::Start() {
     Stop();
     // Without frames there is no frame duration and nothing to show.
     if (frame_ <= 0) return;
-    stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    stopEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!stopEvent_) return;
     period_ = std::max<DWORD>(time_ > 0 ? static_cast<DWORD>(time_ / frame_) : 0, kMinFramePeriodMs);
     frames_ = frame_;
     target_ = GetHwnd();
-    worker_ = CreateThread(nullptr, 0, &duAnimation::FrameThread, this, 0, &workerId_);
+    worker_.reset(CreateThread(nullptr, 0, &duAnimation::FrameThread, this, 0, &workerId_));
     if (!worker_) {
-        CloseHandle(stopEvent_);
-        stopEvent_ = nullptr;
+        stopEvent_.reset();
         workerId_ = 0;
     }
 }
@@ -55,7 +54,7 @@ DWORD WINAPI duAnimation::FrameThread(void* self) {
     // The thread touches only the frame index and the stop event, and talks to the window thread by
     // posted messages. Waiting on the stop event itself lets Stop end it at once.
     auto* animation = static_cast<duAnimation*>(self);
-    while (WaitForSingleObject(animation->stopEvent_, animation->period_) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(animation->stopEvent_.get(), animation->period_) == WAIT_TIMEOUT) {
         animation->index_.store((animation->index_.load() + 1) % animation->frames_);
         PostMessageW(animation->target_, WM_DUANIMATION_FRAME, reinterpret_cast<WPARAM>(animation), 0);
     }
@@ -64,14 +63,12 @@ DWORD WINAPI duAnimation::FrameThread(void* self) {
 
 void duAnimation::Stop() {
     if (worker_) {
-        SetEvent(stopEvent_);
-        WaitForSingleObject(worker_, INFINITE);
-        CloseHandle(worker_);
-        worker_ = nullptr;
+        SetEvent(stopEvent_.get());
+        WaitForSingleObject(worker_.get(), INFINITE);
+        worker_.reset();
         workerId_ = 0;
     }
-    if (stopEvent_) CloseHandle(stopEvent_);
-    stopEvent_ = nullptr;
+    stopEvent_.reset();
     index_.store(0);
     if (HWND hwnd = GetHwnd(); hwnd && IsWindow(hwnd)) InvalidateRect(hwnd, nullptr, FALSE);
 }

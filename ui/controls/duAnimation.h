@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include <win32/Owners.h>
+
 #include "controls/ControlSupport.h"
 #include "core/AttributeTable.h"
 
@@ -44,7 +46,7 @@ public:
     virtual void SetTime(int milliseconds) { time_ = milliseconds; }
 
     int FrameIndex() const { return index_.load(); }
-    bool IsRunning() const { return worker_ != nullptr; }
+    bool IsRunning() const { return static_cast<bool>(worker_); }
     // The system id of the running frame thread, 0 when none runs.
     DWORD WorkerThreadId() const { return workerId_; }
 
@@ -65,8 +67,8 @@ private:
     DWORD period_ = 0;
     int frames_ = 0;
     HWND target_ = nullptr;
-    HANDLE stopEvent_ = nullptr;  // manual-reset; set to end the thread
-    HANDLE worker_ = nullptr;
+    win32::unique_handle stopEvent_;  // manual-reset; set to end the thread
+    win32::unique_handle worker_;
     DWORD workerId_ = 0;
 };
 

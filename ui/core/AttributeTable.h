@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <iterator>
 
-#include "duPluginBase.h"
+#include "duPropertyGroup.h"
+
+class duPluginBase;
 
 // One attribute of a control class.
 struct AttributeDef {

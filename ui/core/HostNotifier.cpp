@@ -53,22 +53,22 @@ const ScriptEvent* ScriptEventOf(UINT code) {
     return kScriptEvents[index].name ? &kScriptEvents[index] : nullptr;
 }
 
-// An object parameter is a plugin of the same window carried in 32 bits: it is handed to the script
-// only when it names one of the window's live plugins.
-IDispatch* PluginParameter(const duZorderList& plugins, INT32 value) {
+// An object parameter is a plugin of the same window: it is handed to the script only when it names
+// one of the window's live plugins.
+IDispatch* PluginParameter(const duZorderList& plugins, INT_PTR value) {
     if (value == 0) return nullptr;
     for (duPlugin* plugin : plugins.BottomUp()) {
-        if (static_cast<INT32>(reinterpret_cast<INT_PTR>(plugin)) == value && IsValidPlugin(plugin)) return plugin;
+        if (reinterpret_cast<INT_PTR>(plugin) == value && IsValidPlugin(plugin)) return plugin;
     }
     return nullptr;
 }
 
-VARIANT ScriptValue(const duZorderList& plugins, ScriptArg kind, INT32 value) {
+VARIANT ScriptValue(const duZorderList& plugins, ScriptArg kind, INT_PTR value) {
     VARIANT out;
     VariantInit(&out);
     if (kind == ScriptArg::kInt) {
         out.vt = VT_I4;
-        out.lVal = value;
+        out.lVal = static_cast<LONG>(value);
     } else if (kind == ScriptArg::kObject) {
         out.vt = VT_DISPATCH;
         out.pdispVal = PluginParameter(plugins, value);
@@ -81,7 +81,7 @@ VARIANT ScriptValue(const duZorderList& plugins, ScriptArg kind, INT32 value) {
 HostNotifier::HostNotifier(HWND hwnd, PluginHost& host, WindowSkin& skin, PluginTable& plugins)
     : hwnd_(hwnd), host_(host), skin_(skin), plugins_(plugins) {}
 
-void HostNotifier::CallScriptEvent(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+void HostNotifier::CallScriptEvent(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     duPluginBase* root = plugins_.root();
     const ScriptEvent* event = ScriptEventOf(code);
     if (!event || !skin_.ScriptRuns() || !IsValidPlugin(root)) return;
@@ -97,7 +97,7 @@ void HostNotifier::CallScriptEvent(duPlugin* plugin, UINT code, INT32 param1, IN
     skin_.RunScript(function, 3, args);
 }
 
-LRESULT HostNotifier::Send(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+LRESULT HostNotifier::Send(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     if (!IsValidPlugin(plugin) || AttachedWindows::Find(plugin->GetHwnd()) != &host_) return 0;
     const HWND hwnd = hwnd_;
     PluginHost* const host = &host_;

@@ -17,10 +17,10 @@ public:
 
     // The window's answer; 0 without sending for a plugin that is not valid or not of this window,
     // or when the script took the plugin or the window away.
-    LRESULT Send(duPlugin* plugin, UINT code, INT32 param1, INT32 param2);
+    LRESULT Send(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2);
 
 private:
-    void CallScriptEvent(duPlugin* plugin, UINT code, INT32 param1, INT32 param2);
+    void CallScriptEvent(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2);
 
     HWND hwnd_;
     PluginHost& host_;

@@ -65,7 +65,7 @@ public:
     // WM_DIRECTUI_NOTIFY sent to the window with the plugin and a DUNOTIFY. The window's answer, or 0
     // when the plugin is gone or the window is no longer attached. The host may delete the plugin
     // while it handles the notification: callers check the plugin before they use it again.
-    virtual LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) = 0;
+    virtual LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) = 0;
 
     // The window's name table (exact names); null for an empty or unknown name.
     virtual duPlugin* FindByName(LPCWSTR name) const = 0;

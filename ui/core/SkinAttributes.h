@@ -9,6 +9,10 @@
 
 class TiXmlElement;
 
+// UTF-8 <-> UTF-16. Invalid sequences become U+FFFD; null gives empty text.
+std::wstring Utf8ToWide(const char* text);
+std::string WideToUtf8(const wchar_t* text);
+
 namespace skin {
 
 // ASCII letters compared ignoring case (attribute, keyword and plugin type names are ASCII); null

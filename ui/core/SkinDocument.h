@@ -12,10 +12,6 @@
 
 #include "SkinAttributes.h"
 
-// UTF-8 <-> UTF-16. Invalid sequences become U+FFFD; null gives empty text.
-std::wstring Utf8ToWide(const char* text);
-std::string WideToUtf8(const wchar_t* text);
-
 // Deepest element nesting a skin document may have (real skins stay far below).
 constexpr int kMaxSkinNesting = 256;
 

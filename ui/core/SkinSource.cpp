@@ -1,5 +1,7 @@
 #include "SkinSource.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -190,7 +192,7 @@ SkinFileData ReadEncryptedEntry(unzFile zip, const unz_file_info64& info, const 
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), lock.bytes(), static_cast<uInt>(total));
         if (crc != info.crc) return {};
     }
-    return {block.release(), total};
+    return {std::move(block), total};
 }
 
 }  // namespace
@@ -217,7 +219,7 @@ SkinFileData ReadDiskFile(const std::wstring& path) {
             done += got;
         }
     }
-    return {block.release(), total};
+    return {std::move(block), total};
 }
 
 void ZipHandleTraits::close(void* handle) noexcept {
@@ -291,5 +293,5 @@ SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     // Closing checks the checksum of a completely read entry: a wrong password or damaged data fails.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
     if (!ok) return {};
-    return {block.release(), total};
+    return {std::move(block), total};
 }

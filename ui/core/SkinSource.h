@@ -11,7 +11,7 @@
 // A skin file read whole into a movable global memory block (at least one byte is allocated, so an
 // empty file still has a block; `size` is the real length).
 struct SkinFileData {
-    HGLOBAL block = nullptr;
+    win32::unique_hglobal block;
     SIZE_T size = 0;
 };
 

@@ -281,10 +281,9 @@ void duWindowContext::OnWindowPosChanged(const WINDOWPOS* pos) {
     if (!region) return;
     RECT rect{};
     root->GetRect(&rect);
-    if (HRGN shape = region->CreateRgn(rect.right - rect.left, rect.bottom - rect.top)) {
-        // The window owns the region from here.
-        if (!SetWindowRgn(hwnd, shape, TRUE)) DeleteObject(shape);
-    }
+    win32::unique_hrgn shape(region->CreateRgn(rect.right - rect.left, rect.bottom - rect.top));
+    // The window owns the region once it took it.
+    if (shape && SetWindowRgn(hwnd, shape.get(), TRUE)) (void)shape.release();
 }
 
 LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -82,7 +82,7 @@ public:
     bool ShowCaret() override { return caret_.Show(); }
     bool HideCaret() override { return caret_.Hide(); }
     bool SetCaretPosition(int x, int y) override { return caret_.SetPosition(x, y); }
-    LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) override {
+    LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) override {
         return notifier_.Send(plugin, code, param1, param2);
     }
     duPlugin* FindByName(LPCWSTR name) const override { return table_.FindByName(name); }

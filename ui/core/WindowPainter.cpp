@@ -127,10 +127,8 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     // window can be, so a window without one spares the calls).
     const bool caret = caret_.IsSystemCaret();
     if (caret) ::HideCaret(hwnd_);
-    if (HDC screen = GetDC(hwnd_)) {
-        BitBlt(screen, area.left, area.top, Width(area), Height(area), dc.get(), 0, 0, SRCCOPY);
-        ReleaseDC(hwnd_, screen);
-    }
+    if (const win32::window_dc screen(hwnd_); screen)
+        BitBlt(screen.get(), area.left, area.top, Width(area), Height(area), dc.get(), 0, 0, SRCCOPY);
     if (caret) ::ShowCaret(hwnd_);
     return true;
 }

@@ -69,7 +69,7 @@ BOOL SetCaretPosition(duPlugin* plugin, int x, int y) {
     return host && host->SetCaretPosition(x, y) ? TRUE : FALSE;
 }
 
-LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2) {
+LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     PluginHost* host = AttachedHostOf(plugin);
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }

@@ -40,4 +40,4 @@ BOOL SetCaretPosition(duPlugin* plugin, int x, int y);
 
 // Tells the host about an event of `plugin` (PluginHost::Notify); 0 without sending for an invalid
 // plugin or a window that is not attached.
-LRESULT Notify(duPlugin* plugin, UINT code, INT32 param1, INT32 param2);
+LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2);

@@ -65,7 +65,7 @@ duPluginBase::duPluginBase() = default;
 
 duPluginBase::~duPluginBase() {
     properties_.reset();
-    if (region_) DeleteObject(region_);
+    region_.reset();
     UnregisterPlugin(this);
 }
 
@@ -104,9 +104,7 @@ void duPluginBase::SetRect(const RECT* rect) {
 }
 
 void duPluginBase::SetRgn(HRGN rgn) {
-    if (rgn == region_) return;
-    if (region_) DeleteObject(region_);
-    region_ = rgn;
+    region_.reset(rgn);
 }
 
 bool LayoutAxis(int anchor, int nearPos, int farPos, int size, LONG parentNear, LONG parentFar, LONG* outNear,

@@ -69,7 +69,7 @@ public:
     duPlugin* GetPreSibling() override { return preSibling_; }
     duPlugin* GetNextSibling() override { return nextSibling_; }
     int GetSpare() override { return spare_; }
-    HRGN GetRgn() override { return region_; }
+    HRGN GetRgn() override { return region_.get(); }
 
     void SetName(LPCWSTR name) override;
     void SetStyle(LPCWSTR style) override;
@@ -187,7 +187,7 @@ private:
     duPlugin* preSibling_ = nullptr;
     std::unique_ptr<duPropertyGroup> properties_;
     RECT rect_ = {};
-    HRGN region_ = nullptr;
+    win32::unique_hrgn region_;
     int tabOrder_ = 0;
     int spare_ = 0;
 };

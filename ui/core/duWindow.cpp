@@ -1,5 +1,6 @@
 #include "duWindow.h"
 
+#include "AttributeTable.h"
 #include "Drawing.h"
 #include "PluginFactory.h"
 
@@ -15,17 +16,29 @@ bool Within(LONG value, LONG low, LONG high) {
 
 }  // namespace
 
+AttributeList duWindow::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duWindow, L"captionheight", DUPT_INT, captionHeight_, nullptr, nullptr,
+                     L"height of the drag area at the top; 0: none"),
+        DU_ATTRIBUTE(duWindow, L"minwidth", DUPT_INT, minWidth_, nullptr, nullptr, L"smallest tracking width"),
+        DU_ATTRIBUTE(duWindow, L"minheight", DUPT_INT, minHeight_, nullptr, nullptr, L"smallest tracking height"),
+        DU_ATTRIBUTE(duWindow, L"maxwidth", DUPT_INT, maxWidth_, nullptr, nullptr,
+                     L"largest width (cut to the work area); 0: the work area"),
+        DU_ATTRIBUTE(duWindow, L"maxheight", DUPT_INT, maxHeight_, nullptr, nullptr,
+                     L"largest height (cut to the work area); 0: the work area"),
+        DU_ATTRIBUTE(duWindow, L"x", DUPT_INT, x_, nullptr, nullptr, L"initial left edge; -1 centres the window"),
+        DU_ATTRIBUTE(duWindow, L"y", DUPT_INT, y_, nullptr, nullptr, L"initial top edge; -1 centres the window"),
+        DU_ATTRIBUTE(duWindow, L"bordersize", DUPT_INT, borderSize_, nullptr, nullptr,
+                     L"width of the resize margin inside the client area; 0: not resizable"),
+        DU_ATTRIBUTE(duWindow, L"rgn", DUPT_RGN, rgn_, nullptr, nullptr, L"region resource that shapes the window"),
+        DU_ATTRIBUTE(duWindow, L"layered", DUPT_BOOL, layered_, nullptr, nullptr,
+                     L"a layered window (per-pixel alpha, painted with UpdateLayeredWindow)"),
+    };
+    return rows;
+}
+
 void duWindow::OnCreate() {
-    BindAttribute(DUPT_INT, L"captionheight", &captionHeight_);
-    BindAttribute(DUPT_INT, L"minwidth", &minWidth_);
-    BindAttribute(DUPT_INT, L"minheight", &minHeight_);
-    BindAttribute(DUPT_INT, L"maxwidth", &maxWidth_);
-    BindAttribute(DUPT_INT, L"maxheight", &maxHeight_);
-    BindAttribute(DUPT_INT, L"x", &x_);
-    BindAttribute(DUPT_INT, L"y", &y_);
-    BindAttribute(DUPT_INT, L"bordersize", &borderSize_);
-    BindAttribute(DUPT_RGN, L"rgn", rgn_, kTextFieldChars);
-    BindAttribute(DUPT_BOOL, L"layered", &layered_);
+    BindAttributes(Attributes());
 }
 
 void duWindow::OnInit() {

@@ -8,7 +8,7 @@ class duWindow : public duPluginBase {
     DU_DECLARE_CLASS(duWindow)
 
 public:
-    typedef duPluginBase BaseClass;
+    using BaseClass = duPluginBase;
 
     duWindow() = default;
 
@@ -37,6 +37,8 @@ public:
     int BorderSize() const { return borderSize_; }
     LPCWSTR RegionName() const { return rgn_; }
     bool IsLayered() const { return layered_ != 0; }
+
+    static AttributeList Attributes();
 
 protected:
     ~duWindow() = default;

@@ -30,13 +30,12 @@ int CALLBACK FindPreferredFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, 
 }
 
 bool PreferredFaceInstalled() {
-    HDC screen = GetDC(nullptr);
+    const win32::screen_dc screen;
     if (!screen) return false;
     LOGFONTW all{};
     all.lfCharSet = DEFAULT_CHARSET;
     bool found = false;
-    EnumFontFamiliesExW(screen, &all, FindPreferredFace, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
+    EnumFontFamiliesExW(screen.get(), &all, FindPreferredFace, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 
@@ -113,11 +112,9 @@ bool duWindowManagerImpl::LoadDocument(TiXmlDocument* document, duResManager** r
     if (!config.block) return false;
     du_ptr<duResManager> loaded(new duResManagerImpl(this));
     bool parsed = false;
-    if (const void* bytes = GlobalLock(config.block)) {
-        parsed = ParseSkinDocument(bytes, config.size, document);
-        GlobalUnlock(config.block);
-    }
-    GlobalFree(config.block);
+    if (const win32::global_lock lock(config.block.get()); lock.bytes())
+        parsed = ParseSkinDocument(lock.bytes(), config.size, document);
+    config.block.reset();
     // A document that does not parse counts as one without a directui element, even where the reader
     // kept the part before the fault: a damaged skin does not half load.
     if (!parsed) document->Clear();
@@ -145,23 +142,24 @@ BOOL duWindowManagerImpl::OpenFile(LPCWSTR name, HGLOBAL* block, IStream** strea
     if (!file.block) return FALSE;
     if (stream) {
         IStream* created = nullptr;
-        if (FAILED(CreateStreamOnHGlobal(file.block, FALSE, &created)) || !created) {
-            GlobalFree(file.block);
-            return FALSE;
-        }
+        if (FAILED(CreateStreamOnHGlobal(file.block.get(), FALSE, &created)) || !created) return FALSE;
         // The block has at least one byte; the stream shows the file's own length.
         ULARGE_INTEGER size;
         size.QuadPart = file.size;
         created->SetSize(size);
         *stream = created;
     }
-    *block = file.block;
+    // Both go to the caller, who gives them back with CloseFile.
+    *block = file.block.release();
     return TRUE;
 }
 
 void duWindowManagerImpl::CloseFile(HGLOBAL block, IStream* stream) {
-    if (stream) stream->Release();
-    if (block) GlobalFree(block);
+    // The stream goes first: it was made over the block.
+    win32::com_ptr<IStream> ownedStream;
+    ownedStream.attach(stream);
+    win32::unique_hglobal ownedBlock(block);
+    ownedStream.reset();
 }
 
 TiXmlElement* duWindowManagerImpl::FindWindowElement(LPCWSTR name) const {
@@ -255,9 +253,7 @@ BOOL duWindowManagerImpl::ChangeSkin(LPCWSTR path) {
     bool ok = LoadDocument(document.get(), &resources);
     // A replacement skin must bring its script.
     if (ok) {
-        SkinFileData script = ReadSkinFile(L"DirectUI.js");
-        ok = script.block != nullptr;
-        if (script.block) GlobalFree(script.block);
+        ok = static_cast<bool>(ReadSkinFile(L"DirectUI.js").block);
     }
     if (!ok) {
         DuDestroy(resources);
