@@ -5,6 +5,7 @@
 #include "AttributeTable.h"
 #include "LibraryServices.h"
 #include "PluginHost.h"
+#include "SkinAttributes.h"
 #include "SkinDocument.h"
 #include "duResManager.h"
 #include "duResource.h"
@@ -13,22 +14,6 @@ namespace {
 
 // Checked states live in the high byte of the raw state.
 constexpr UINT kCheckedStates = 0xFF00;
-
-void CopyField(wchar_t (&field)[kTextFieldChars], LPCWSTR value) {
-    if (!value) {
-        field[0] = L'\0';
-        return;
-    }
-    lstrcpynW(field, value, static_cast<int>(kTextFieldChars));
-}
-
-// "true" or "false" ignoring case; any other value keeps the current one.
-void ReadBool(const TiXmlElement* element, const char* name, BOOL* field) {
-    const char* raw = FindAttribute(element, name);
-    if (!raw) return;
-    if (EqualsIgnoringCase(raw, "true")) *field = TRUE;
-    if (EqualsIgnoringCase(raw, "false")) *field = FALSE;
-}
 
 void ReadInt(const TiXmlElement* element, const char* name, int* field) {
     std::wstring value;
@@ -86,13 +71,13 @@ void duPluginBase::GetRect(LPRECT rect) {
 }
 
 void duPluginBase::SetName(LPCWSTR name) {
-    CopyField(name_, name);
+    skin::CopyText(name_, name);
 }
 void duPluginBase::SetStyle(LPCWSTR style) {
-    CopyField(style_, style);
+    skin::CopyText(style_, style);
 }
 void duPluginBase::SetCursor(LPCWSTR cursor) {
-    CopyField(cursor_, cursor);
+    skin::CopyText(cursor_, cursor);
 }
 
 void duPluginBase::SetText(LPCWSTR text) {
@@ -209,15 +194,15 @@ void duPluginBase::BindAttributes(const AttributeList& attributes) {
 }
 
 void duPluginBase::ReadCommonAttributes(TiXmlElement* element) {
-    CopyField(type_, ElementTag(element).c_str());
+    skin::CopyText(type_, ElementTag(element).c_str());
     std::wstring value;
-    if (GetAttribute(element, "name", &value)) CopyField(name_, value.c_str());
-    if (GetAttribute(element, "style", &value)) CopyField(style_, value.c_str());
-    if (GetAttribute(element, "cursor", &value)) CopyField(cursor_, value.c_str());
+    if (GetAttribute(element, "name", &value)) skin::CopyText(name_, value.c_str());
+    if (GetAttribute(element, "style", &value)) skin::CopyText(style_, value.c_str());
+    if (GetAttribute(element, "cursor", &value)) skin::CopyText(cursor_, value.c_str());
     if (GetAttribute(element, "text", &value)) text_ = value;
-    ReadBool(element, "visible", &visible_);
-    ReadBool(element, "cached", &cached_);
-    ReadBool(element, "opaque", &opaque_);
+    skin::ReadBool(element, "visible", &visible_);
+    skin::ReadBool(element, "cached", &cached_);
+    skin::ReadBool(element, "opaque", &opaque_);
     ReadInt(element, "zorder", &zorder_);
     ReadPosition(element, "left", &left_);
     if (GetAttribute(element, "alpha", &value) && !value.empty()) alpha_ = ParseSkinInt(value.c_str());
