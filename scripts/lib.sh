@@ -4,6 +4,7 @@
 LUMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 LUMORA_CACHE=${LUMORA_CACHE:-$HOME/.cache/lumora}
 WINE64=/usr/lib/wine/wine64
+WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 
 # Installs packages and builds the libraries for the given targets when missing; sets LUMORA_DEPS_ROOT.
@@ -31,11 +32,46 @@ lumora_build() {
     grep -E 'warning:' "$LUMORA_BUILD.build.log" | sort -u | head -n 40 || true
 }
 
+# Whether this machine runs 32-bit programs natively: Wine's 32-bit loader (an i386 ELF program) must
+# start without emulation. Some kernels refuse 32-bit code ("Exec format error"); where user-mode
+# emulation is registered for i386 it starts, but each Windows process then takes about a minute, far
+# too slow for a test suite. Sets LUMORA_I686_NOTE to the reason when the answer is no.
+lumora_i686_runs() {
+    LUMORA_I686_NOTE=
+    if [ ! -x "$WINE32" ]; then
+        LUMORA_I686_NOTE="Wine's 32-bit loader is not installed (package wine32)"
+    elif grep -qsx enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+        LUMORA_I686_NOTE="this machine runs 32-bit programs only under emulation (qemu-i386), too slow for the tests"
+    elif ! timeout 20 "$WINE32" --version >/dev/null 2>&1; then
+        LUMORA_I686_NOTE="this machine's kernel cannot run 32-bit programs"
+    fi
+    [ -z "$LUMORA_I686_NOTE" ]
+}
+
+# Compiles a small Windows helper of scripts/wine/ into the cache once per source version; prints its path.
+lumora_wine_helper() {
+    local name=$1 compiler=$2 flags=$3
+    local source=$LUMORA_ROOT/scripts/wine/$name.c
+    local exe
+    exe=$LUMORA_CACHE/tools/$name-$(sha1sum "$source" | cut -c1-12)-${compiler%%-*}.exe
+    if [ ! -f "$exe" ]; then
+        mkdir -p "$LUMORA_CACHE/tools"
+        # shellcheck disable=SC2086
+        "$compiler" -O2 -s $flags -o "$exe.tmp" "$source" && mv "$exe.tmp" "$exe" || return 1
+    fi
+    echo "$exe"
+}
+
 # A prepared prefix is kept in the cache and copied for each run, so every run starts from the same
-# clean registry and profile.
+# clean registry and profile. Where 32-bit programs run, the prefix is made with its 32-bit half.
+# Programs run with the product's ANSI code page, 936 (Wine takes it from LANG; the Linux locale
+# itself need not be installed). LUMORA_WINE_LANG chooses another.
 lumora_wine_start() {
     local template=$LUMORA_CACHE/wineprefix-template
+    lumora_i686_runs && template=$template-wow64
     export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+    export LANG=${LUMORA_WINE_LANG:-zh_CN.UTF-8}
+    unset LC_ALL
     mkdir -p "$LUMORA_CACHE"
     (
         flock 9
@@ -65,6 +101,14 @@ lumora_wine_start() {
     # The persistent server and the booted services must not hold the test runner's pipes.
     "$WINESERVER" -p </dev/null >/dev/null 2>&1
     "$WINE64" wineboot </dev/null >/dev/null 2>&1
+    # One client holds the desktop for the whole run, so that it is not closed and restarted
+    # around every test program.
+    local keeper
+    if keeper=$(lumora_wine_helper desktop-keeper x86_64-w64-mingw32-gcc -mwindows); then
+        "$WINE64" "$keeper" </dev/null >/dev/null 2>&1 &
+    else
+        echo "wine: the desktop keeper did not build; every test program will start its own desktop" >&2
+    fi
     trap lumora_wine_stop EXIT
 }
 
