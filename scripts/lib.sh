@@ -87,15 +87,13 @@ lumora_wine_start() {
     cp -a "$template" "$WINEPREFIX"
 
     if [ -z "${LUMORA_KEEP_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then
-        local n
-        for n in $(seq 90 140); do
-            [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-            LUMORA_XVFB_PID=$!
-            export DISPLAY=":$n"
-            break
-        done
-        local i
+        # Xvfb picks a free display number itself and writes it out, so that sessions started
+        # together never share a display.
+        local display_file=$LUMORA_RUN_DIR/display i
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+        LUMORA_XVFB_PID=$!
+        for i in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+        export DISPLAY=":$(head -n 1 "$display_file")"
         for i in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
     fi
     # The persistent server and the booted services must not hold the test runner's pipes.

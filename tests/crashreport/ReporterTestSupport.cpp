@@ -506,6 +506,15 @@ bool Capture::Contains(const RECT& rect, COLORREF colour) const {
     return false;
 }
 
+bool Capture::ContainsInk(const RECT& rect) const {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (IsInk(at(x, y))) return true;
+        }
+    }
+    return false;
+}
+
 bool Capture::SaveBmp(const std::wstring& path) const {
     const int stride = (width_ * 3 + 3) & ~3;
     BITMAPFILEHEADER file = {};

@@ -177,6 +177,12 @@ private:
     std::vector<std::string> debugOutput_;
 };
 
+// Black text's pixels: the core of a stroke is pure black in a bitmap font but only nearly black in an
+// anti-aliased one (the Chinese dialog font is).
+inline bool IsInk(COLORREF colour) {
+    return GetRValue(colour) <= 0x50 && GetGValue(colour) <= 0x50 && GetBValue(colour) <= 0x50;
+}
+
 // The client area of a window as it is on the screen, 32-bit pixels.
 class Capture {
 public:
@@ -189,6 +195,8 @@ public:
     }
     // True when some pixel of rect has exactly colour.
     bool Contains(const RECT& rect, COLORREF colour) const;
+    // True when some pixel of rect is black text's (IsInk).
+    bool ContainsInk(const RECT& rect) const;
     // Writes the capture as a 24-bit BMP (for looking at it).
     bool SaveBmp(const std::wstring& path) const;
 

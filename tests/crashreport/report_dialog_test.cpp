@@ -183,7 +183,7 @@ TEST(ReportDialog, PaintsTheBadgeBlendedAtThirtyTwentyAndGreyHints) {
     EXPECT_TRUE(shot.Contains(ChildRect(runner.dialog(), IDC_DESCRIPTION_HINT), kHintGrey));
     EXPECT_TRUE(shot.Contains(ChildRect(runner.dialog(), IDC_CONTACT_HINT), kHintGrey));
     const RECT counter = ChildRect(runner.dialog(), IDC_CONTACT_COUNT);
-    EXPECT_TRUE(shot.Contains(counter, RGB(0, 0, 0)));
+    EXPECT_TRUE(shot.ContainsInk(counter));
     EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(shot.at(counter.right - 1, counter.bottom - 1)));
 }
 
@@ -218,8 +218,8 @@ TEST(ReportDialog, CounterShowsEveryChangeWithoutATrail) {
     int rightmostAfter = -1;
     for (int x = counter.left; x < counter.right; ++x) {
         for (int y = counter.top; y < counter.bottom; ++y) {
-            if (longer.at(x, y) == RGB(0, 0, 0)) rightmostBefore = x;
-            if (shorter.at(x, y) == RGB(0, 0, 0)) rightmostAfter = x;
+            if (IsInk(longer.at(x, y))) rightmostBefore = x;
+            if (IsInk(shorter.at(x, y))) rightmostAfter = x;
         }
     }
     ASSERT_GE(rightmostBefore, 0);
@@ -236,7 +236,7 @@ TEST(ReportDialog, CounterStaysOnTopWhenTheDescriptionScrolls) {
     runner.Type(IDC_DESCRIPTION, lines);
     const RECT counter = ChildRect(runner.dialog(), IDC_DESCRIPTION_COUNT);
     const Capture before = PaintedCapture(runner.dialog());
-    ASSERT_TRUE(before.Contains(counter, RGB(0, 0, 0)));
+    ASSERT_TRUE(before.ContainsInk(counter));
     const LRESULT firstLine = SendMessageW(runner.item(IDC_DESCRIPTION), EM_GETFIRSTVISIBLELINE, 0, 0);
     for (int i = 0; i < 3; ++i) {
         PostMessageW(runner.item(IDC_DESCRIPTION), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(300, 300));
