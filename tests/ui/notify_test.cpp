@@ -34,6 +34,8 @@ TEST(NotifyTest, PointerParametersArriveWhole) {
     ASSERT_TRUE(skin.attached);
     HighPage item;
     ASSERT_NE(item.get(), nullptr);
+    // On the 64-bit target the page lies above 4 GB, so a parameter cut to 32 bits shows. The 32-bit
+    // target has no such address: there the test checks the plain round trip and the sign only.
     if (sizeof(void*) == 8) {
         ASSERT_GT(reinterpret_cast<UINT_PTR>(item.get()), UINT_PTR{0xFFFFFFFF});
     }
