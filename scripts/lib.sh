@@ -63,12 +63,14 @@ lumora_wine_helper() {
 }
 
 # A prepared prefix is kept in the cache and copied for each run, so every run starts from the same
-# clean registry and profile. Where 32-bit programs run, the prefix is made with its 32-bit half.
+# clean registry and profile.
 # Programs run with the product's ANSI code page, 936 (Wine takes it from LANG; the Linux locale
 # itself need not be installed). LUMORA_WINE_LANG chooses another.
 lumora_wine_start() {
+    # Made with Wine's 32-bit loader installed, the prefix has its 32-bit half (syswow64) wherever the
+    # loader runs; without the loader it cannot, hence the two names.
     local template=$LUMORA_CACHE/wineprefix-template
-    lumora_i686_runs && template=$template-wow64
+    [ -x "$WINE32" ] && template=$template-wow64
     export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
     export LANG=${LUMORA_WINE_LANG:-zh_CN.UTF-8}
     unset LC_ALL

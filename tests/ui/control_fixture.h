@@ -162,18 +162,42 @@ inline DWORD CountGdiObjects() {
         UINT64 userPointer;
     };
     static_assert(sizeof(HandleEntry) == 24, "GDI handle table entry");
-#ifdef _WIN64
-    constexpr size_t kTableOffset = 0xF8;  // PEB.GdiSharedHandleTable
-#else
-    constexpr size_t kTableOffset = 0x94;
-#endif
+    constexpr size_t kPeb64TableOffset = 0xF8;  // PEB.GdiSharedHandleTable, 64-bit layout
     using QueryProcess = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
     auto query = reinterpret_cast<QueryProcess>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
     PROCESS_BASIC_INFORMATION info{};
     if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof(info), nullptr) != 0) return 0;
     const auto* peb = reinterpret_cast<const BYTE*>(info.PebBaseAddress);
-    const auto* table = *reinterpret_cast<const HandleEntry* const*>(peb + kTableOffset);
+#ifdef _WIN64
+    const auto* table = *reinterpret_cast<const HandleEntry* const*>(peb + kPeb64TableOffset);
+#else
+    // A 32-bit program runs as a WoW64 process: Wine sets the table in the 64-bit PEB only, and keeps
+    // the address of the 64-bit TEB in the 32-bit TEB's GdiBatchCount. Both lie below 4 GB.
+    const HandleEntry* table = *reinterpret_cast<const HandleEntry* const*>(peb + 0x94);
+    if (!table) {
+        struct ThreadBasicInformation {
+            LONG exitStatus;
+            void* teb;
+            void* clientId[2];
+            ULONG_PTR affinityMask;
+            LONG priority;
+            LONG basePriority;
+        } thread{};
+        using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+        auto queryThread = reinterpret_cast<QueryThread>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+        if (!queryThread || queryThread(GetCurrentThread(), 0, &thread, sizeof(thread), nullptr) != 0 || !thread.teb)
+            return 0;
+        const ULONG teb64 = *reinterpret_cast<const ULONG*>(static_cast<const BYTE*>(thread.teb) + 0xF70);
+        if (!teb64) return 0;
+        const UINT64 peb64 = *reinterpret_cast<const UINT64*>(static_cast<UINT_PTR>(teb64) + 0x60);
+        if (!peb64 || peb64 > 0xFFFFFFFFu) return 0;
+        const UINT64 address = *reinterpret_cast<const UINT64*>(static_cast<UINT_PTR>(peb64) + kPeb64TableOffset);
+        if (address > 0xFFFFFFFFu) return 0;
+        table = reinterpret_cast<const HandleEntry*>(static_cast<UINT_PTR>(address));
+    }
+#endif
     if (!table) return 0;
     DWORD count = 0;
     for (size_t i = 0; i < 0x10000; ++i)

@@ -89,6 +89,7 @@ TEST(ControlLifetimeTest, DestroyedWindowLeavesNothingBehind) {
     // A first round lets the system set up what it keeps for the process (fonts, caches).
     ASSERT_NE(ExerciseWindow(skin.style()), 0u);
     const DWORD gdiBefore = controltest::CountGdiObjects();
+    ASSERT_NE(gdiBefore, 0u) << "the process's GDI objects cannot be counted here";
     {
         // The counter must see objects come and go, or the comparison below proves nothing.
         HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
