@@ -55,6 +55,41 @@ if want minizip; then
 t1=$SECONDS
 M=$Z/contrib/minizip
 patch -d "$M" -p1 -s < <(tar xOf "$SRC"/minizip_*.debian.tar.xz debian/patches/CVE-2023-45853.patch) && echo "  patch CVE-2023-45853 (zip.c)"
+# unzip.c defines NOUNCRYPT itself, so no compile flag can turn its decryption on: drop that define.
+# Its decryption also never compares the header's check byte, so a wrong password would only show
+# as a data or CRC error after reading; the second hunk refuses it at open with UNZ_CRCERROR.
+# (Kept inline: the libraries' cache key is the hash of this script.)
+patch -d "$M" -p1 -s <<'UNZIP_PATCH' && echo "  patch unzip.c (decryption on, header check byte)"
+--- a/unzip.c
++++ b/unzip.c
+@@ -68,10 +68,6 @@
+ #include <stdlib.h>
+ #include <string.h>
+ 
+-#ifndef NOUNCRYPT
+-        #define NOUNCRYPT
+-#endif
+-
+ #include "zlib.h"
+ #include "unzip.h"
+ 
+@@ -1631,6 +1627,15 @@
+         for (i = 0; i<12; i++)
+             zdecode(s->keys,s->pcrc_32_tab,source[i]);
+ 
++        /* The last header byte repeats the CRC's high byte (the DOS time's when a data
++           descriptor follows): a wrong password shows before any data is read. */
++        if ((unsigned char)source[11] != (unsigned char)((s->cur_file_info.flag & 8) ?
++                s->cur_file_info.dosDate >> 8 : s->cur_file_info.crc >> 24))
++        {
++            unzCloseCurrentFile(file);
++            return UNZ_CRCERROR;
++        }
++
+         s->pfile_in_zip_read->pos_in_zipfile+=12;
+         s->encrypted=1;
+     }
+UNZIP_PATCH
 mkdir -p "$B/minizip" "$PREFIX/include/minizip"
 for f in ioapi unzip zip iowin32; do
   $CC $CFLAGS -I"$PREFIX/include" -c "$M/$f.c" -o "$B/minizip/$f.o"

@@ -3,15 +3,12 @@
 #include <utility>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 // unzip.h first: iowin32.h relies on the declarations it brings.
 #include <minizip/unzip.h>
 #include <minizip/iowin32.h>
-#include <zlib.h>
 
 #include <win32/Owners.h>
 
@@ -108,92 +105,8 @@ std::string ArchiveName(const wchar_t* name) {
     return lossy ? std::string() : out;
 }
 
-// Traditional PKWARE encryption: three keys that every plain byte updates. (minizip's unzip reader
-// is built without decryption, so encrypted entries are read raw and deciphered here.)
-class ZipCryptoKeys {
-public:
-    explicit ZipCryptoKeys(const char* password) : table_(get_crc_table()) {
-        for (const char* p = password; *p; ++p)
-            Update(static_cast<unsigned char>(*p));
-    }
-    unsigned char Decrypt(unsigned char c) {
-        const uint32_t temp = (keys_[2] & 0xFFFF) | 2;
-        c ^= static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
-        Update(c);
-        return c;
-    }
-
-private:
-    uint32_t Crc(uint32_t crc, unsigned char b) const { return table_[(crc ^ b) & 0xFF] ^ (crc >> 8); }
-    void Update(unsigned char c) {
-        keys_[0] = Crc(keys_[0], c);
-        keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
-        keys_[2] = Crc(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
-    }
-
-    uint32_t keys_[3] = {305419896u, 591751049u, 878082192u};
-    const z_crc_t* table_;
-};
-
-constexpr size_t kCryptHeaderSize = 12;
-
-// Reads the current entry (encrypted, already located) raw, deciphers and inflates it, and checks its
-// checksum.
-SkinFileData ReadEncryptedEntry(unzFile zip, const unz_file_info64& info, const char* password) {
-    // Whole entries go through one inflate call, whose lengths are 32-bit.
-    if (info.compressed_size < kCryptHeaderSize || info.compressed_size > UINT32_MAX ||
-        info.uncompressed_size > UINT32_MAX)
-        return {};
-    int method = 0, level = 0;
-    if (unzOpenCurrentFile2(zip, &method, &level, 1 /* raw */) != UNZ_OK) return {};
-    std::vector<unsigned char> data(static_cast<size_t>(info.compressed_size));
-    size_t done = 0;
-    while (done < data.size()) {
-        const unsigned want = static_cast<unsigned>(std::min<size_t>(data.size() - done, kReadChunk));
-        const int got = unzReadCurrentFile(zip, data.data() + done, want);
-        if (got <= 0) break;
-        done += static_cast<size_t>(got);
-    }
-    unzCloseCurrentFile(zip);
-    if (done != data.size() || (method != 0 && method != Z_DEFLATED)) return {};
-
-    ZipCryptoKeys keys(password);
-    for (unsigned char& c : data)
-        c = keys.Decrypt(c);
-    // The last header byte repeats the checksum's high byte (the time's, when the sizes follow the
-    // data): a wrong password shows here at once.
-    const unsigned char check =
-        (info.flag & 8) ? static_cast<unsigned char>(info.dosDate >> 8) : static_cast<unsigned char>(info.crc >> 24);
-    if (data[kCryptHeaderSize - 1] != check) return {};
-
-    const unsigned char* payload = data.data() + kCryptHeaderSize;
-    const auto payloadSize = static_cast<uInt>(data.size() - kCryptHeaderSize);
-    const auto total = static_cast<SIZE_T>(info.uncompressed_size);
-    win32::unique_hglobal block = NewGlobalBlock(total);
-    if (!block.get()) return {};
-    {
-        const win32::global_lock lock(block.get());
-        if (!lock.bytes()) return {};
-        if (method == 0) {
-            if (payloadSize != total) return {};
-            if (total) std::memcpy(lock.bytes(), payload, total);
-        } else {
-            z_stream stream{};
-            if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return {};
-            stream.next_in = const_cast<Bytef*>(payload);
-            stream.avail_in = payloadSize;
-            stream.next_out = lock.bytes();
-            stream.avail_out = static_cast<uInt>(total);
-            const int result = inflate(&stream, Z_FINISH);
-            const uLong produced = stream.total_out;
-            inflateEnd(&stream);
-            if (result != Z_STREAM_END || produced != total) return {};
-        }
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), lock.bytes(), static_cast<uInt>(total));
-        if (crc != info.crc) return {};
-    }
-    return {std::move(block), total};
-}
+// Traditional zip encryption puts 12 header bytes before the data.
+constexpr unsigned long long kCryptHeaderSize = 12;
 
 }  // namespace
 
@@ -267,9 +180,16 @@ SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
     if (info.uncompressed_size > kMaxFileSize) return {};
-    // The password is for encrypted entries only: plain entries read the same with or without one.
-    if (info.flag & 1) return password ? ReadEncryptedEntry(zip, info, password) : SkinFileData{};
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return {};
+    // The password is for encrypted entries only: plain entries read the same with or without one
+    // (minizip would decipher any entry it is given a password for).
+    const bool encrypted = (info.flag & 1) != 0;
+    if (encrypted && (!password || info.compressed_size < kCryptHeaderSize)) return {};
+    // Opening an encrypted entry deciphers its header and refuses a password whose check byte does
+    // not match; a wrong password that passes it fails to inflate or fails the checksum at close.
+    if (unzOpenCurrentFilePassword(zip, encrypted ? password : nullptr) != UNZ_OK) {
+        unzCloseCurrentFile(zip);  // releases what a failed open may leave behind
+        return {};
+    }
 
     const auto total = static_cast<SIZE_T>(info.uncompressed_size);
     win32::unique_hglobal block = NewGlobalBlock(total);
