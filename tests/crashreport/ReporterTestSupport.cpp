@@ -363,6 +363,10 @@ ReporterProcess::ReporterProcess(bool withPlayer) {
     const std::wstring source = TestProgramFolder();
     std::vector<const wchar_t*> files = {L"LumoraBugReport.exe", L"LumoraCore.dll"};
     if (withPlayer) files.push_back(L"Lumora.exe");
+    // On 32-bit the reporter and LumoraCore.dll import the shared C++ runtime, which lies beside them.
+    for (const wchar_t* runtime : {L"libgcc_s_dw2-1.dll", L"libstdc++-6.dll", L"libwinpthread-1.dll"}) {
+        if (GetFileAttributesW((source + L"\\" + runtime).c_str()) != INVALID_FILE_ATTRIBUTES) files.push_back(runtime);
+    }
     for (const wchar_t* file : files) {
         EXPECT_TRUE(CopyFileW((source + L"\\" + file).c_str(), (folder_ + L"\\" + file).c_str(), FALSE)) << Utf8(file);
     }
