@@ -27,7 +27,7 @@ uLong Crc(const std::string& data) {
 }
 
 // How the one entry of a test archive is written.
-struct EntrySpec {
+struct ArchiveEntry {
     std::string data;
     int method = Z_DEFLATED;  // or 0: stored
     const char* password = kPassword;
@@ -37,7 +37,7 @@ struct EntrySpec {
 };
 
 // The bytes of an archive holding the entry `kName`; empty when minizip refuses to write it.
-std::string MakeArchive(const EntrySpec& spec) {
+std::string MakeArchive(const ArchiveEntry& entry) {
     TempDir dir;
     const std::wstring path = dir / L"archive.zip";
     zlib_filefunc64_def io;
@@ -45,14 +45,14 @@ std::string MakeArchive(const EntrySpec& spec) {
     zipFile zf = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
     if (!zf) return {};
     zip_fileinfo info{};
-    info.dosDate = spec.dosDate;
-    const uLong checkCrc = spec.crcForCrypting ? spec.crcForCrypting : Crc(spec.data);
-    bool ok = zipOpenNewFileInZip4_64(zf, kName, &info, nullptr, 0, nullptr, 0, nullptr, spec.method,
-                                      spec.method ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                      Z_DEFAULT_STRATEGY, spec.password, checkCrc, 0 /* version made by */,
-                                      spec.flagBase, 0) == ZIP_OK;
-    if (ok && !spec.data.empty())
-        ok = zipWriteInFileInZip(zf, spec.data.data(), static_cast<unsigned>(spec.data.size())) == ZIP_OK;
+    info.dosDate = entry.dosDate;
+    const uLong checkCrc = entry.crcForCrypting ? entry.crcForCrypting : Crc(entry.data);
+    bool ok = zipOpenNewFileInZip4_64(zf, kName, &info, nullptr, 0, nullptr, 0, nullptr, entry.method,
+                                      entry.method ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                      Z_DEFAULT_STRATEGY, entry.password, checkCrc, 0 /* version made by */,
+                                      entry.flagBase, 0) == ZIP_OK;
+    if (ok && !entry.data.empty())
+        ok = zipWriteInFileInZip(zf, entry.data.data(), static_cast<unsigned>(entry.data.size())) == ZIP_OK;
     if (zipCloseFileInZip(zf) != ZIP_OK) ok = false;
     if (zipClose(zf, nullptr) != ZIP_OK) ok = false;
     return ok ? ReadBytes(path) : std::string();
@@ -106,10 +106,10 @@ TEST(SkinSourceTest, EncryptedEntriesReadOnlyWithTheirPassword) {
         {"deflated, empty", Z_DEFLATED, ""},
     };
     for (const Case& c : cases) {
-        EntrySpec spec;
-        spec.method = c.method;
-        spec.data = c.data;
-        const std::string locked = MakeArchive(spec);
+        ArchiveEntry entry;
+        entry.method = c.method;
+        entry.data = c.data;
+        const std::string locked = MakeArchive(entry);
         ASSERT_FALSE(locked.empty()) << c.what;
         EXPECT_EQ(ReadEntry(locked, kPassword), c.data) << c.what;
         EXPECT_EQ(ReadEntry(locked, nullptr), "<failed>") << c.what;
@@ -122,8 +122,8 @@ TEST(SkinSourceTest, EncryptedEntriesReadOnlyWithTheirPassword) {
         EXPECT_EQ(again.size, c.data.size()) << c.what;
 
         // The same entry stored without a password ignores the one given.
-        spec.password = nullptr;
-        EXPECT_EQ(ReadEntry(MakeArchive(spec), kPassword), c.data) << c.what;
+        entry.password = nullptr;
+        EXPECT_EQ(ReadEntry(MakeArchive(entry), kPassword), c.data) << c.what;
     }
 }
 
@@ -131,10 +131,10 @@ TEST(SkinSourceTest, EncryptedEntriesReadOnlyWithTheirPassword) {
 // inflate or fails the checksum when the entry is closed (stored data can only fail the checksum).
 TEST(SkinSourceTest, WrongPasswordPastTheCheckByteFailsByChecksum) {
     for (const int method : {0, Z_DEFLATED}) {
-        EntrySpec spec;
-        spec.method = method;
-        spec.data = Sample(5000);
-        const std::string archive = MakeArchive(spec);
+        ArchiveEntry entry;
+        entry.method = method;
+        entry.data = Sample(5000);
+        const std::string archive = MakeArchive(entry);
         ASSERT_FALSE(archive.empty());
         RawArchive raw(archive);
         ASSERT_NE(raw.get(), nullptr);
@@ -158,29 +158,29 @@ TEST(SkinSourceTest, WrongPasswordPastTheCheckByteFailsByChecksum) {
         if (method == 0) {
             // What refuses it: the whole entry reads, and closing reports the checksum.
             ASSERT_EQ(unzOpenCurrentFilePassword(raw.get(), passing.c_str()), UNZ_OK);
-            std::string buffer(spec.data.size(), '\0');
+            std::string buffer(entry.data.size(), '\0');
             EXPECT_EQ(unzReadCurrentFile(raw.get(), buffer.data(), static_cast<unsigned>(buffer.size())),
                       static_cast<int>(buffer.size()));
             EXPECT_EQ(unzCloseCurrentFile(raw.get()), UNZ_CRCERROR);
         }
-        EXPECT_EQ(ReadEntry(archive, kPassword), spec.data) << method;
+        EXPECT_EQ(ReadEntry(archive, kPassword), entry.data) << method;
     }
 }
 
 // When the sizes follow the data, the header's check byte repeats the modification time's high byte
 // instead of the checksum's.
 TEST(SkinSourceTest, EntriesWithSizesAfterTheDataCheckTheTime) {
-    EntrySpec spec;
-    spec.data = "streamed entry";
-    spec.flagBase = 8;
-    spec.dosDate = 0x5A8F6B21;  // time 0x6B21
-    const uLong timeByte = (spec.dosDate >> 8) & 0xFF;
-    ASSERT_NE(Crc(spec.data) >> 24, timeByte);
+    ArchiveEntry entry;
+    entry.data = "streamed entry";
+    entry.flagBase = 8;
+    entry.dosDate = 0x5A8F6B21;  // time 0x6B21
+    const uLong timeByte = (entry.dosDate >> 8) & 0xFF;
+    ASSERT_NE(Crc(entry.data) >> 24, timeByte);
 
-    spec.crcForCrypting = timeByte << 24;
-    EXPECT_EQ(ReadEntry(MakeArchive(spec), kPassword), spec.data);
-    spec.crcForCrypting = Crc(spec.data);
-    EXPECT_EQ(ReadEntry(MakeArchive(spec), kPassword), "<failed>");
+    entry.crcForCrypting = timeByte << 24;
+    EXPECT_EQ(ReadEntry(MakeArchive(entry), kPassword), entry.data);
+    entry.crcForCrypting = Crc(entry.data);
+    EXPECT_EQ(ReadEntry(MakeArchive(entry), kPassword), "<failed>");
 }
 
 void PutLong(std::string& bytes, size_t at, uint32_t value) {
@@ -190,10 +190,10 @@ void PutLong(std::string& bytes, size_t at, uint32_t value) {
 
 TEST(SkinSourceTest, DamagedEncryptedDataFails) {
     for (const int method : {0, Z_DEFLATED}) {
-        EntrySpec spec;
-        spec.method = method;
-        spec.data = Sample(2000);
-        const std::string good = MakeArchive(spec);
+        ArchiveEntry entry;
+        entry.method = method;
+        entry.data = Sample(2000);
+        const std::string good = MakeArchive(entry);
         ASSERT_FALSE(good.empty());
         const size_t dataAt = 30 + std::strlen(kName) + 12;  // local header, name, encryption header
         const size_t central = good.find(std::string("PK\x01\x02", 4));
@@ -221,7 +221,7 @@ TEST(SkinSourceTest, DamagedEncryptedDataFails) {
                 PutLong(damaged, c.at, c.value);
             EXPECT_EQ(ReadEntry(damaged, kPassword), "<failed>") << method << ": " << c.what;
         }
-        EXPECT_EQ(ReadEntry(good, kPassword), spec.data) << method;
+        EXPECT_EQ(ReadEntry(good, kPassword), entry.data) << method;
     }
 }
 
