@@ -232,6 +232,35 @@ def bouncing_ball_frames(size=24, count=6):
     return frames
 
 
+def slider_thumb(fill, edge):
+    def shade(x, y):
+        d = math.hypot(x - 7, y - 7)
+        if d > 6.8:
+            return None
+        return edge + (255,) if d > 5.2 else fill + (255,)
+
+    return render(14, 14, shade)
+
+
+def landscape(width=320, height=220):
+    """A sky, a sun and two hills: a picture larger than its scroll view."""
+    def shade(x, y):
+        if math.hypot(x - 250, y - 50) <= 22:
+            return (255, 214, 90, 255)
+        far = 150 + 25 * math.sin(x / 37.0)
+        near = 175 + 18 * math.sin(x / 23.0 + 1.7)
+        if y >= near:
+            return mix((90, 160, 80), (50, 110, 50), (y - near) / (height - near + 1)) + (255,)
+        if y >= far:
+            return (120, 150, 175, 255)
+        return mix((110, 170, 235), (205, 228, 250), y / far) + (255,)
+
+    rows = []
+    for py in range(height):  # one sample per pixel: the shapes are large
+        rows.append([shade(px + 0.5, py + 0.5) for px in range(width)])
+    return rows
+
+
 def main():
     faces = [
         button_face(24, 28, (86, 150, 240), (44, 104, 205), (30, 80, 170)),   # normal
@@ -245,6 +274,12 @@ def main():
     write_png("badge.png", 10, 10, badge())
     write_png("digits.png", 120, 16, side_by_side([led_cell(g) for g in "1234567890:-"]))
     write_png("spinner.png", 192, 24, side_by_side([spinner_frame(i) for i in range(8)]))
+    write_png("thumb.png", 42, 14, side_by_side([
+        slider_thumb((255, 255, 255), (40, 110, 220)),   # normal
+        slider_thumb((225, 238, 255), (60, 140, 240)),   # over
+        slider_thumb((40, 110, 220), (30, 80, 170)),     # press
+    ]))
+    write_png("landscape.png", 320, 220, landscape())
     write_gif("ball.gif", 24, [(255, 255, 255), (240, 120, 30), (0, 0, 0), (120, 120, 130)],
               bouncing_ball_frames(), 8)
 
