@@ -67,7 +67,8 @@ struct AxisLayout {
 //   explicit offset from the near edge), the size becomes the new size;
 // - 1 (percentage): a whole per cent cannot hold every pixel size, so it becomes mode 0;
 // - 2 (stretched): both margins keep the parent edge they count from, so the plugin still stretches;
-// - 3 (offset from the near edge): offset and size;
+// - 3 (offset from the near edge): offset and size (also for a mode 0 plugin that starts before
+//   its parent's near edge);
 // - any other mode, which layout leaves alone: the rectangle itself is set.
 void PlaceAlong(duPlugin* plugin, bool vertical, LONG nearEdge, LONG farEdge) {
     duPlugin* parent = plugin->GetParent();
@@ -88,6 +89,12 @@ void PlaceAlong(duPlugin* plugin, bool vertical, LONG nearEdge, LONG farEdge) {
         case 0:
             layout.nearPos = nearOffset();
             layout.size = static_cast<int>(farEdge - nearEdge);
+            // A plugin that starts before its parent's near edge (a centred one wider than the
+            // parent) has no offset form in mode 0: mode 3 takes the offset as it stands.
+            if (nearEdge < parentNear) {
+                layout.anchor = 3;
+                layout.nearPos = static_cast<int>(nearEdge - parentNear);
+            }
             break;
         case 2: {
             layout.nearPos = nearOffset();
