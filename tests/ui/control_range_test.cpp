@@ -434,6 +434,10 @@ TEST(SplitterTest, DropMovesBothNeighboursAgainstIt) {
     ASSERT_TRUE(f.one() && f.two() && f.split());
     f.w.Move(103, 50);
     EXPECT_EQ(f.split()->GetState(), static_cast<UINT>(DU_STATE_OVER));
+    f.w.Move(50, 50);
+    EXPECT_EQ(f.split()->GetState(), static_cast<UINT>(DU_STATE_NORMAL));
+    f.w.Move(103, 50);
+    EXPECT_EQ(f.split()->GetState(), static_cast<UINT>(DU_STATE_OVER));
     f.w.Down(103, 50);
     EXPECT_TRUE(f.split()->IsDragging());
     EXPECT_EQ(f.split()->GetState(), static_cast<UINT>(DU_STATE_PRESS));
