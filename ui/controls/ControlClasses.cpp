@@ -7,6 +7,7 @@
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
+#include "controls/duSlider.h"
 #include "controls/duStatic.h"
 #include "core/PluginFactory.h"
 
@@ -26,6 +27,10 @@ const PluginClass kControlClasses[] = {
     {L"gifctrl", &MakePlugin<duGifCtrl>},
     {L"ledtimer", &MakePlugin<duLEDTimer>},
     {L"pie", &MakePlugin<duPie>},
+    // Slider, progress bar and splitter.
+    {L"slider", &MakePlugin<duSlider>},
+    {L"progress", &MakePlugin<duProgress>},
+    {L"splitter", &MakePlugin<duSplitter>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

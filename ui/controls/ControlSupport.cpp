@@ -121,4 +121,20 @@ LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }
 
+void SetCapture(duPlugin* plugin) {
+    if (PluginHost* host = AttachedHostOf(plugin)) host->SetCapture(plugin);
+}
+
+void ReleaseCapture(duPlugin* plugin) {
+    if (PluginHost* host = AttachedHostOf(plugin)) host->ReleaseCapture(plugin);
+}
+
+duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name) {
+    return static_cast<duStyleGroup*>(ResourceOf(plugin, name, DURES_STYLE));
+}
+
+void InvalidateWindow(duPlugin* plugin) {
+    if (PluginHost* host = AttachedHostOf(plugin)) InvalidateRect(host->Window(), nullptr, FALSE);
+}
+
 }  // namespace controls
