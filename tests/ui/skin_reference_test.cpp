@@ -18,6 +18,7 @@
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
 #include "controls/duStatic.h"
+#include "controls/duTabButton.h"
 #include "core/AttributeTable.h"
 #include "core/PluginFactory.h"
 #include "core/duWindow.h"
@@ -51,6 +52,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duGifCtrl>("duGifCtrl", "gifctrl"),
         Row<duLEDTimer>("duLEDTimer", "ledtimer"),
         Row<duPie>("duPie", "pie"),
+        Row<duTabButton>("duTabButton", "tabbutton"),
+        Row<duPage>("duPage", "page"),
     };
     return classes;
 }

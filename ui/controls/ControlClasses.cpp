@@ -8,6 +8,7 @@
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
 #include "controls/duStatic.h"
+#include "controls/duTabButton.h"
 #include "core/PluginFactory.h"
 
 // A control family adds one row per class it makes.
@@ -26,6 +27,9 @@ const PluginClass kControlClasses[] = {
     {L"gifctrl", &MakePlugin<duGifCtrl>},
     {L"ledtimer", &MakePlugin<duLEDTimer>},
     {L"pie", &MakePlugin<duPie>},
+    // Tab buttons and the pager.
+    {L"tabbutton", &MakePlugin<duTabButton>},
+    {L"page", &MakePlugin<duPage>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

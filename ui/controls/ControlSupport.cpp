@@ -121,4 +121,20 @@ LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }
 
+duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name) {
+    return static_cast<duStyleGroup*>(ResourceOf(plugin, name, DURES_STYLE));
+}
+
+void InvalidateWindow(duPlugin* plugin) {
+    if (PluginHost* host = AttachedHostOf(plugin)) InvalidateRect(host->Window(), nullptr, FALSE);
+}
+
+bool CursorPosition(duPlugin* plugin, POINT* pt) {
+    PluginHost* host = AttachedHostOf(plugin);
+    POINT at{};
+    if (!host || !pt || !GetCursorPos(&at) || !ScreenToClient(host->Window(), &at)) return false;
+    *pt = at;
+    return true;
+}
+
 }  // namespace controls

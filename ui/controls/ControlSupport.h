@@ -65,5 +65,12 @@ BOOL Redraw(duPlugin* plugin, BOOL reset);
 void Relayout(duPlugin* plugin);
 // The host notification (WM_DIRECTUI_NOTIFY); returns the host's answer.
 LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1 = 0, INT_PTR param2 = 0);
+// The style group of the skin with that name (a control's second or third style), or null.
+duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name);
+// Marks the plugin's whole host window for repainting (after several controls moved at once).
+void InvalidateWindow(duPlugin* plugin);
+// The mouse pointer's position in the client coordinates of the plugin's window; false (and
+// nothing stored) when the window is not attached.
+bool CursorPosition(duPlugin* plugin, POINT* pt);
 
 }  // namespace controls
