@@ -127,7 +127,9 @@ TEST_F(TabTest, TheSelectedTabShowsItsPageAtCreation) {
 
 TEST_F(TabTest, ClickingTheThirdTabSwapsThePages) {
     w.ClearNotifications();
+    w.Move(100, 15);  // over the second tab, which fades
     w.Move(150, 15);
+    EXPECT_TRUE(t2->IsFading());
     EXPECT_EQ(t3->GetState(), DU_STATE_OVER);
     w.Down(150, 15);
     EXPECT_EQ(t3->GetState(), DU_STATE_PRESS);
@@ -137,6 +139,9 @@ TEST_F(TabTest, ClickingTheThirdTabSwapsThePages) {
     EXPECT_EQ(t3->GetState(), DU_STATE_CHECKEDOVER);
     EXPECT_EQ(t1->GetState(), DU_STATE_NORMAL);
     EXPECT_EQ(t2->GetState(), DU_STATE_NORMAL);
+    // The selection change ends the fades of the group.
+    EXPECT_FALSE(t2->IsFading());
+    EXPECT_EQ(w.context()->timers().count(t2->TimerId()), 0u);
     ExpectSelected(t3, kPage3);
     // The pages' show notifications tell the host which page went and which came.
     const auto shows = w.Sent(DUM_SHOWCONTROL);
@@ -284,17 +289,18 @@ TEST(TabDeleteTest, TheHostDeletesTabsInsideTheNotification) {
         const char* name;
         // Which plugin the host deletes when it hears (tab, param1); null for none.
         std::function<duPlugin*(ControlWindow&, const Notification&)> victim;
-        bool traced;  // the library reports a tab deleted while losing the selection
+        bool traced;           // the library reports a tab deleted while losing the selection
+        size_t notifications;  // DUM_TBBSELECTED sent in all
     };
     const Case cases[] = {
         {"the clicked tab in its own question",
-         [](ControlWindow&, const Notification& n) { return n.param1 == 1 ? n.plugin : nullptr; }, false},
+         [](ControlWindow&, const Notification& n) { return n.param1 == 1 ? n.plugin : nullptr; }, false, 1},
         {"the old tab when told it lost the selection",
-         [](ControlWindow&, const Notification& n) { return n.param1 == 0 ? n.plugin : nullptr; }, true},
+         [](ControlWindow&, const Notification& n) { return n.param1 == 0 ? n.plugin : nullptr; }, true, 2},
         {"the clicked tab while the old one is told",
-         [](ControlWindow& w, const Notification& n) { return n.param1 == 0 ? w[L"t3"] : nullptr; }, false},
+         [](ControlWindow& w, const Notification& n) { return n.param1 == 0 ? w[L"t3"] : nullptr; }, false, 2},
         {"the whole bar while the old tab is told",
-         [](ControlWindow& w, const Notification& n) { return n.param1 == 0 ? w[L"bar"] : nullptr; }, true},
+         [](ControlWindow& w, const Notification& n) { return n.param1 == 0 ? w[L"bar"] : nullptr; }, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,11 +322,16 @@ TEST(TabDeleteTest, TheHostDeletesTabsInsideTheNotification) {
             traced |= line == message;
         EXPECT_EQ(traced, c.traced);
         // Nothing after the deletion: the click's change stopped there.
-        EXPECT_LE(w.Sent(DUM_TBBSELECTED).size(), 2u);
+        EXPECT_EQ(w.Sent(DUM_TBBSELECTED).size(), c.notifications);
         if (Plugin_IsValid(t3)) {
             EXPECT_FALSE(static_cast<duTabButton*>(t3)->IsSelected());
         }
         EXPECT_FALSE(Plugin_IsVisible(w[L"p3"]));
+        // A tab deleted in its own question leaves the old selection as it was.
+        if (c.notifications == 1) {
+            EXPECT_TRUE(static_cast<duTabButton*>(w[L"t1"])->IsSelected());
+            EXPECT_TRUE(Plugin_IsVisible(w[L"p1"]));
+        }
         Canvas canvas(300, 200);
         w.PaintInto(canvas);
     }
