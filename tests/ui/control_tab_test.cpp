@@ -61,7 +61,8 @@ const wchar_t kTabs[] =
     L" <duwindow name=\"bar2\" left=\"220\" top=\"0\" width=\"80\" height=\"30\">"
     L"  <tabbutton name=\"t4\" style=\"states\" tabpage=\"nosuchpage\" selected=\"true\" fade=\"true\" left=\"0\""
     L"   top=\"0\" width=\"30\" height=\"30\"/>"
-    L"  <tabbutton name=\"t5\" style=\"states\" tabpage=\"nosuchpage\" left=\"40\" top=\"0\" width=\"30\" height=\"30\"/>"
+    L"  <tabbutton name=\"t5\" style=\"states\" tabpage=\"nosuchpage\" left=\"40\" top=\"0\" width=\"30\""
+    L"   height=\"30\"/>"
     L" </duwindow>"
     L"</duwindow>";
 
@@ -671,8 +672,8 @@ TEST_F(PagerTest, PrevAndNextPageRules) {
         int current;
     };
     const Case cases[] = {
-        {-1, true, 1, {{-1, 0}}, 0},  {-1, false, 1, {{-1, 9}}, 9}, {0, false, 0, {}, 0},
-        {9, true, 0, {}, 9},          {4, true, 1, {{4, 5}}, 5},    {4, false, 1, {{4, 3}}, 3},
+        {-1, true, 1, {{-1, 0}}, 0}, {-1, false, 1, {{-1, 9}}, 9}, {0, false, 0, {}, 0},
+        {9, true, 0, {}, 9},         {4, true, 1, {{4, 5}}, 5},    {4, false, 1, {{4, 3}}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.start << (c.next ? " next" : " prev"));
@@ -701,9 +702,9 @@ TEST_F(PagerTest, SetCurPageRules) {
         int current;
     };
     const Step steps[] = {
-        {-1, {}, -1},       {10, {}, -1},     // outside the pages: nothing
-        {3, {{-1, 3}}, 3},  {3, {{-1, 3}}, 3},  // the selected page again is reported again
-        {6, {{3, 6}}, 6},   {0, {{6, 0}}, 0},
+        {-1, {}, -1},      {10, {}, -1},       // outside the pages: nothing
+        {3, {{-1, 3}}, 3}, {3, {{-1, 3}}, 3},  // the selected page again is reported again
+        {6, {{3, 6}}, 6},  {0, {{6, 0}}, 0},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "index " << s.index);
