@@ -380,6 +380,24 @@ TEST(TabAttributeTest, DefaultsSkinValuesAndAutoSize) {
     EXPECT_STREQ(set->GetTabPage(), L"");
 }
 
+// The tab paints its style for its state, then its icon over it.
+TEST(TabPictureTest, IconOverTheStyle) {
+    ControlWindow w(
+        L"<duwindow name=\"main\" width=\"300\" height=\"200\">"
+        L" <tabbutton name=\"t\" style=\"states\" selected=\"true\" icon=\"green\" iconx=\"-1\" icony=\"-1\""
+        L"  iconwidth=\"10\" iconheight=\"10\" left=\"0\" top=\"0\" width=\"80\" height=\"30\"/>"
+        L"</duwindow>",
+        ControlTheme(L"", L"<image name=\"green\" value=\"green.png\"/>"),
+        {{"green.png", controltest::SolidPng(4, 4, 0xFF00C000)}});
+    ASSERT_TRUE(w.attached());
+    Canvas canvas(80, 30);
+    controltest::DrawAlone(w[L"t"], canvas);
+    EXPECT_EQ(ColorAt(canvas, 40, 15), RGB(0, 0xC0, 0));  // centred: (35,10)-(45,20)
+    EXPECT_EQ(ColorAt(canvas, 35, 10), RGB(0, 0xC0, 0));
+    EXPECT_EQ(ColorAt(canvas, 34, 15), controltest::kChecked);
+    EXPECT_EQ(ColorAt(canvas, 45, 15), controltest::kChecked);
+}
+
 // ---- the pager
 
 // 95 items in pages of 10 at (10,10): arrows 10 x 20, 5 px to the buttons, buttons 20 x 16 with 2
