@@ -19,6 +19,7 @@
 #include "controls/duPie.h"
 #include "controls/duSlider.h"
 #include "controls/duStatic.h"
+#include "controls/duTabButton.h"
 #include "core/AttributeTable.h"
 #include "core/PluginFactory.h"
 #include "core/duWindow.h"
@@ -55,6 +56,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duSlider>("duSlider", "slider"),
         Row<duProgress>("duProgress", "progress"),
         Row<duSplitter>("duSplitter", "splitter"),
+        Row<duTabButton>("duTabButton", "tabbutton"),
+        Row<duPage>("duPage", "page"),
     };
     return classes;
 }

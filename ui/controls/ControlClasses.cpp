@@ -9,6 +9,7 @@
 #include "controls/duPie.h"
 #include "controls/duSlider.h"
 #include "controls/duStatic.h"
+#include "controls/duTabButton.h"
 #include "core/PluginFactory.h"
 
 // A control family adds one row per class it makes.
@@ -31,6 +32,9 @@ const PluginClass kControlClasses[] = {
     {L"slider", &MakePlugin<duSlider>},
     {L"progress", &MakePlugin<duProgress>},
     {L"splitter", &MakePlugin<duSplitter>},
+    // Tab buttons and the pager.
+    {L"tabbutton", &MakePlugin<duTabButton>},
+    {L"page", &MakePlugin<duPage>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

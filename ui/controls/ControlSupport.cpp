@@ -137,4 +137,12 @@ void InvalidateWindow(duPlugin* plugin) {
     if (PluginHost* host = AttachedHostOf(plugin)) InvalidateRect(host->Window(), nullptr, FALSE);
 }
 
+bool CursorPosition(duPlugin* plugin, POINT* pt) {
+    PluginHost* host = AttachedHostOf(plugin);
+    POINT at{};
+    if (!host || !pt || !GetCursorPos(&at) || !ScreenToClient(host->Window(), &at)) return false;
+    *pt = at;
+    return true;
+}
+
 }  // namespace controls

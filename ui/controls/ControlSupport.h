@@ -72,5 +72,8 @@ void ReleaseCapture(duPlugin* plugin);
 duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name);
 // Marks the plugin's whole host window for repainting (after several controls moved at once).
 void InvalidateWindow(duPlugin* plugin);
+// The mouse pointer's position in the client coordinates of the plugin's window; false (and
+// nothing stored) when the window is not attached.
+bool CursorPosition(duPlugin* plugin, POINT* pt);
 
 }  // namespace controls
