@@ -261,6 +261,18 @@ def landscape(width=320, height=220):
     return rows
 
 
+def arrow(pointing_left, size=20):
+    """A small triangle in the middle of a cell, pointing left or right."""
+    def shade(x, y):
+        u = (size - x) if pointing_left else x  # distance from the blunt side
+        half = (u - 7) * 4 / 6  # the triangle spans x 7..13 and y 6..14 in a right-pointing cell
+        if 7 <= u <= 13 and abs(y - size / 2) <= 4 - half:
+            return (60, 70, 90, 255)
+        return None
+
+    return render(size, size, shade)
+
+
 def main():
     faces = [
         button_face(24, 28, (86, 150, 240), (44, 104, 205), (30, 80, 170)),   # normal
@@ -279,6 +291,7 @@ def main():
         slider_thumb((225, 238, 255), (60, 140, 240)),   # over
         slider_thumb((40, 110, 220), (30, 80, 170)),     # press
     ]))
+    write_png("arrows.png", 40, 20, side_by_side([arrow(True), arrow(False)]))
     write_png("landscape.png", 320, 220, landscape())
     write_gif("ball.gif", 24, [(255, 255, 255), (240, 120, 30), (0, 0, 0), (120, 120, 130)],
               bouncing_ball_frames(), 8)
