@@ -17,6 +17,7 @@
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
+#include "controls/duScroll.h"
 #include "controls/duStatic.h"
 #include "core/AttributeTable.h"
 #include "core/PluginFactory.h"
@@ -51,6 +52,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duGifCtrl>("duGifCtrl", "gifctrl"),
         Row<duLEDTimer>("duLEDTimer", "ledtimer"),
         Row<duPie>("duPie", "pie"),
+        Row<duScroll>("duScroll", "scrollbar"),
+        Row<duScrollView>("duScrollView", "scrollview"),
+        Row<duScrollContainer>("duScrollContainer", "scrollcontainer"),
     };
     return classes;
 }

@@ -7,6 +7,7 @@
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
+#include "controls/duScroll.h"
 #include "controls/duStatic.h"
 #include "core/PluginFactory.h"
 
@@ -26,6 +27,10 @@ const PluginClass kControlClasses[] = {
     {L"gifctrl", &MakePlugin<duGifCtrl>},
     {L"ledtimer", &MakePlugin<duLEDTimer>},
     {L"pie", &MakePlugin<duPie>},
+    // Scrolling.
+    {L"scrollbar", &MakePlugin<duScroll>},
+    {L"scrollview", &MakePlugin<duScrollView>},
+    {L"scrollcontainer", &MakePlugin<duScrollContainer>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

@@ -121,4 +121,12 @@ LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }
 
+void SetCapture(duPlugin* plugin) {
+    if (PluginHost* host = AttachedHostOf(plugin)) host->SetCapture(plugin);
+}
+
+void ReleaseCapture(duPlugin* plugin) {
+    if (PluginHost* host = AttachedHostOf(plugin)) host->ReleaseCapture(plugin);
+}
+
 }  // namespace controls

@@ -65,5 +65,8 @@ BOOL Redraw(duPlugin* plugin, BOOL reset);
 void Relayout(duPlugin* plugin);
 // The host notification (WM_DIRECTUI_NOTIFY); returns the host's answer.
 LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1 = 0, INT_PTR param2 = 0);
+// The window's mouse capture for the plugin: every mouse message goes to it until it releases it.
+void SetCapture(duPlugin* plugin);
+void ReleaseCapture(duPlugin* plugin);
 
 }  // namespace controls
