@@ -753,6 +753,35 @@ TEST(ScrollViewBarsTest, ViewWithOnlyAVerticalBarScrolls) {
     }
 }
 
+// A bar of a class derived from the scroll bar serves a view as well.
+class DerivedBar : public duScroll {
+    DU_DECLARE_CLASS(DerivedBar)
+
+public:
+    using BaseClass = duScroll;
+
+private:
+    ~DerivedBar() = default;
+};
+
+const bool kDerivedBarRegistered = RegisterPluginClass(L"derivedbar", &MakePlugin<DerivedBar>);
+
+TEST(ScrollViewBarsTest, BarOfADerivedClassCounts) {
+    ASSERT_TRUE(kDerivedBarRegistered);
+    ControlWindow w(
+        L"<duwindow name=\"main\" width=\"320\" height=\"320\">"
+        L" <scrollview name=\"view\" image=\"pic\" vertscrollbar=\"vbar\" left=\"0\" top=\"0\" width=\"200\""
+        L"  height=\"200\">"
+        L"  <derivedbar name=\"vbar\" horzanchor=\"0\" left=\"-16\" width=\"16\" vertanchor=\"2\"/>"
+        L" </scrollview>"
+        L"</duwindow>",
+        ScrollTheme(kViewImages), {{"pic.png", CoordinatePng()}}, 320, 320);
+    ASSERT_TRUE(w.attached());
+    auto* view = static_cast<duScrollView*>(AsPluginBase(w[L"view"]));
+    EXPECT_TRUE(view->IsVertBarShown());
+    EXPECT_EQ(static_cast<duScroll*>(AsPluginBase(w[L"vbar"]))->GetMaxPos(), 300);
+}
+
 // ---- the scrolled container
 
 // A 200 x 150 container of a 180 x 400 child: only the vertical bar is needed (200 >= 180 + 16).

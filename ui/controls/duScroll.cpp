@@ -29,12 +29,12 @@ void DrawNamedStyle(duPlugin* plugin, HDC hdc, LPCWSTR name, const RECT& rect, U
     if (group) group->DrawNoText(hdc, &rect, state, L"", plugin->GetAlpha());
 }
 
-// The named control when it is a scroll bar of this library.
+// The named control when it is a scroll bar (of this class or one derived from it).
 duScroll* ScrollBarNamed(duPlugin* owner, LPCWSTR name) {
     if (!name || !*name) return nullptr;
     duPlugin* found = owner->GetPluginByName(name);
-    if (!found || !IsValidPlugin(found) || lstrcmpW(found->GetClassName(), L"duScroll") != 0) return nullptr;
-    return static_cast<duScroll*>(AsPluginBase(found));
+    if (!found || !IsValidPlugin(found)) return nullptr;
+    return dynamic_cast<duScroll*>(AsPluginBase(found));
 }
 
 // What UpdateScrollBars decided, shared by the view and the container.
