@@ -322,6 +322,20 @@ TEST_F(ScrollBarTest, ThumbDragKeepsTheCaptureOutsideTheBar) {
     EXPECT_EQ(owner->calls.size(), heard);
 }
 
+TEST_F(ScrollBarTest, DragEndsWhenTheCaptureIsTakenAway) {
+    w.Move(20, 100);
+    w.Down(20, 100);
+    ASSERT_TRUE(v->IsDragging());
+    Plugin_SetVisible(v, FALSE);  // a hidden control loses the capture
+    EXPECT_FALSE(v->IsDragging());
+    EXPECT_EQ(v->ThumbState(), static_cast<UINT>(DU_STATE_NORMAL));
+    Plugin_SetVisible(v, TRUE);
+    w.Move(20, 150);
+    w.Up(20, 150);
+    EXPECT_EQ(v->GetPos(), 40);
+    EXPECT_TRUE(owner->calls.empty());
+}
+
 TEST_F(ScrollBarTest, WheelStepsAndNotifiesTheHost) {
     struct Case {
         duScroll* bar;

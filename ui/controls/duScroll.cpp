@@ -368,6 +368,14 @@ void duScroll::OnMouseLUp(POINT pt) {
     Redraw(this, FALSE);
 }
 
+void duScroll::OnCaptureChanged(duPlugin* capturing) {
+    if (!dragging_ || capturing == this) return;
+    dragging_ = false;
+    thumbState_ = DU_STATE_NORMAL;
+    hotPart_ = kNone;
+    Redraw(this, FALSE);
+}
+
 void duScroll::OnMouseLeave(POINT) {
     StopTimer();
     if (dragging_) return;

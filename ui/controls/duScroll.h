@@ -47,6 +47,8 @@ public:
     // One step of `step` per notch; the parent hears of it, then the host (DUM_VSCROLL/DUM_HSCROLL).
     void OnMouseWheel(UINT keys, int delta, POINT pt) override;
     void OnTimer(UINT timerId) override;
+    // A drag ends when the capture goes elsewhere (the bar hidden, another control capturing).
+    void OnCaptureChanged(duPlugin* capturing) override;
     void OnCreate() override;
     void OnInit() override;
     void DrawObject(HDC hdc) override;
