@@ -8,6 +8,8 @@
 
 #include "control_fixture.h"
 #include "controls/duButton.h"
+#include "controls/duScroll.h"
+#include "controls/duTabButton.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ std::wstring DemoSkinFolder() {
 TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
     skintest::StylePtr style(LoadStyleW((DemoSkinFolder() + L"config.xml").c_str()));
     ASSERT_TRUE(style);
-    skintest::HostWindow host(480, 392);
+    skintest::HostWindow host(960, 392);
     ASSERT_TRUE(WindowManager_Attach(style.get(), host.hwnd(), L"controls"));
 
     std::set<std::wstring> classes;
@@ -43,15 +45,28 @@ TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
             pending.push_back(child);
     }
     for (const wchar_t* name : {L"duButton", L"duCheckBox", L"duRadio", L"duLink", L"duStatic", L"duStaticEx",
-                                L"duLayout", L"duGridLayout", L"duAnimation", L"duGifCtrl", L"duLEDTimer", L"duPie"}) {
+                                L"duLayout", L"duGridLayout", L"duAnimation", L"duGifCtrl", L"duLEDTimer", L"duPie",
+                                L"duScroll", L"duScrollView", L"duScrollContainer", L"duSlider", L"duProgress",
+                                L"duSplitter", L"duTabButton", L"duPage"}) {
         EXPECT_TRUE(classes.count(name)) << std::string(name, name + wcslen(name));
     }
 
     EXPECT_TRUE(static_cast<duCheckBox*>(GetPluginByName(host.hwnd(), L"autoupdate"))->IsChecked());
     EXPECT_TRUE(static_cast<duRadio*>(GetPluginByName(host.hwnd(), L"medium"))->IsChecked());
     EXPECT_FALSE(static_cast<duRadio*>(GetPluginByName(host.hwnd(), L"low"))->IsChecked());
+    // The playlist and the picture are larger than their views: their bars show.
+    EXPECT_TRUE(GetPluginByName(host.hwnd(), L"playlistbar")->IsVisible());
+    auto* preview = static_cast<duScrollView*>(GetPluginByName(host.hwnd(), L"preview"));
+    EXPECT_TRUE(preview->IsVertBarShown());
+    EXPECT_TRUE(preview->IsHorzBarShown());
+    // The first tab shows its page only; the pager has a button per ten items.
+    EXPECT_TRUE(static_cast<duTabButton*>(GetPluginByName(host.hwnd(), L"tab1"))->IsSelected());
+    EXPECT_TRUE(Plugin_IsVisible(GetPluginByName(host.hwnd(), L"page1")));
+    EXPECT_FALSE(Plugin_IsVisible(GetPluginByName(host.hwnd(), L"page2")));
+    EXPECT_FALSE(Plugin_IsVisible(GetPluginByName(host.hwnd(), L"page3")));
+    EXPECT_EQ(static_cast<duPage*>(GetPluginByName(host.hwnd(), L"pager"))->GetPageCount(), 10);
     // Every picture of the skin was found and decoded.
-    Canvas canvas(480, 392);
+    Canvas canvas(960, 392);
     canvas.Fill(0);
     SendMessageW(host.hwnd(), WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
     RECT play{};

@@ -18,6 +18,7 @@
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
 #include "controls/duSlider.h"
+#include "controls/duScroll.h"
 #include "controls/duStatic.h"
 #include "controls/duTabButton.h"
 #include "core/AttributeTable.h"
@@ -53,6 +54,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duGifCtrl>("duGifCtrl", "gifctrl"),
         Row<duLEDTimer>("duLEDTimer", "ledtimer"),
         Row<duPie>("duPie", "pie"),
+        Row<duScroll>("duScroll", "scrollbar"),
+        Row<duScrollView>("duScrollView", "scrollview"),
+        Row<duScrollContainer>("duScrollContainer", "scrollcontainer"),
         Row<duSlider>("duSlider", "slider"),
         Row<duProgress>("duProgress", "progress"),
         Row<duSplitter>("duSplitter", "splitter"),

@@ -8,6 +8,7 @@
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
 #include "controls/duSlider.h"
+#include "controls/duScroll.h"
 #include "controls/duStatic.h"
 #include "controls/duTabButton.h"
 #include "core/PluginFactory.h"
@@ -28,6 +29,10 @@ const PluginClass kControlClasses[] = {
     {L"gifctrl", &MakePlugin<duGifCtrl>},
     {L"ledtimer", &MakePlugin<duLEDTimer>},
     {L"pie", &MakePlugin<duPie>},
+    // Scroll bars and scrolled views.
+    {L"scrollbar", &MakePlugin<duScroll>},
+    {L"scrollview", &MakePlugin<duScrollView>},
+    {L"scrollcontainer", &MakePlugin<duScrollContainer>},
     // Slider, progress bar and splitter.
     {L"slider", &MakePlugin<duSlider>},
     {L"progress", &MakePlugin<duProgress>},

@@ -1,0 +1,702 @@
+#include "controls/duScroll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <windowsx.h>
+
+#include "core/Drawing.h"
+#include "core/LibraryServices.h"
+#include "core/duResManager.h"
+#include "core/duResource.h"
+#include "core/duStyle.h"
+
+using namespace controls;
+
+namespace {
+
+constexpr RECT kEmpty{0, 0, 0, 0};
+
+bool IsEmptyRect(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+// Draws the style group `name` of the plugin's skin over `rect` in `state`, without text.
+void DrawNamedStyle(duPlugin* plugin, HDC hdc, LPCWSTR name, const RECT& rect, UINT state) {
+    if (!name || !*name || IsEmptyRect(rect)) return;
+    duResManager* resources = ResManagerOfPlugin(plugin);
+    auto* group = resources ? static_cast<duStyleGroup*>(resources->GetResObj(name, DURES_STYLE)) : nullptr;
+    if (group) group->DrawNoText(hdc, &rect, state, L"", plugin->GetAlpha());
+}
+
+// The named control when it is a scroll bar (of this class or one derived from it).
+duScroll* ScrollBarNamed(duPlugin* owner, LPCWSTR name) {
+    if (!name || !*name) return nullptr;
+    duPlugin* found = owner->GetPluginByName(name);
+    if (!found || !IsValidPlugin(found)) return nullptr;
+    return dynamic_cast<duScroll*>(AsPluginBase(found));
+}
+
+// What UpdateScrollBars decided, shared by the view and the container.
+struct BarsResult {
+    bool horzShown = false;
+    bool vertShown = false;
+    int horzOffset = 0;
+    int vertOffset = 0;
+};
+
+// Shows or hides the two bars for a content of `content` in a control of `control`'s size. A
+// missing bar is never needed: the other one is decided as if it were never shown.
+BarsResult UpdateBars(duPlugin* control, duScroll* horz, duScroll* vert, SIZE content) {
+    const RECT local = LocalRect(control);
+    const LONG width = local.right, height = local.bottom;
+    const LONG vertWidth = vert ? LocalRect(vert).right : 0;
+    const LONG horzHeight = horz ? LocalRect(horz).bottom : 0;
+
+    bool needVert = vert && height < content.cy;
+    bool needHorz = horz && width < content.cx;
+    if (needVert && !needHorz)
+        needHorz = horz && width < content.cx + vertWidth;
+    else if (needHorz && !needVert)
+        needVert = vert && height < content.cy + horzHeight;
+
+    BarsResult result;
+    result.vertShown = needVert;
+    result.horzShown = needHorz;
+    if (vert) {
+        vert->SetVisible(needVert ? TRUE : FALSE);
+        if (needVert) {
+            const int page = height - (needHorz ? horzHeight : 0);
+            vert->SetMaxPos(content.cy);
+            vert->SetPage(page > 0 ? page : 0);
+            const int limit = std::max(0, static_cast<int>(content.cy) - vert->GetPage());
+            if (vert->GetPos() > limit) vert->SetPos(limit);
+            vert->SetPosBottom(0);
+        } else {
+            vert->SetPos(0);
+        }
+        Relayout(vert);
+        vert->Relayout();
+        result.vertOffset = needVert ? vert->GetPos() : 0;
+    }
+    if (horz) {
+        horz->SetVisible(needHorz ? TRUE : FALSE);
+        if (needHorz) {
+            const int page = width - (needVert ? vertWidth : 0);
+            horz->SetMaxPos(content.cx);
+            horz->SetPage(page > 0 ? page : 0);
+            const int limit = std::max(0, static_cast<int>(content.cx) - horz->GetPage());
+            if (horz->GetPos() > limit) horz->SetPos(limit);
+            horz->SetPosRight(needVert ? vertWidth : 0);
+        } else {
+            horz->SetPos(0);
+        }
+        Relayout(horz);
+        horz->Relayout();
+        result.horzOffset = needHorz ? horz->GetPos() : 0;
+    }
+    return result;
+}
+
+// Whether a window point lies on a shown bar.
+bool OnShownBar(duScroll* bar, bool shown, POINT pt) {
+    if (!bar || !shown) return false;
+    RECT r{};
+    bar->GetRect(&r);
+    return PtInRect(&r, pt) != FALSE;
+}
+
+}  // namespace
+
+// ---- duScroll
+
+AttributeList duScroll::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duScroll, L"maxpos", DUPT_INT, maxPos_, "GetMaxPos", "SetMaxPos", L"size of the scrolled range"),
+        DU_ATTRIBUTE(duScroll, L"pos", DUPT_INT, pos_, "GetPos", "SetPos", L"position, from 0 to `maxpos` - `page`"),
+        DU_ATTRIBUTE(duScroll, L"page", DUPT_INT, page_, "GetPage", "SetPage", L"size of the visible part"),
+        DU_ATTRIBUTE(duScroll, L"arrowheight", DUPT_INT, arrowHeight_, "GetArrowHeight", "SetArrowHeight",
+                     L"length of each arrow button along the bar"),
+        DU_ATTRIBUTE(duScroll, L"upstyle", DUPT_STYLE, upStyle_, "GetUpStyle", "SetUpStyle",
+                     L"style of the up (left) arrow, drawn in the arrow's state"),
+        DU_ATTRIBUTE(duScroll, L"downstyle", DUPT_STYLE, downStyle_, "GetDownStyle", "SetDownStyle",
+                     L"style of the down (right) arrow"),
+        DU_ATTRIBUTE(duScroll, L"thumbstyle", DUPT_STYLE, thumbStyle_, "GetThumbStyle", "SetThumbStyle",
+                     L"style of the thumb"),
+        DU_ATTRIBUTE(duScroll, L"vert", DUPT_BOOL, vert_, "IsVert", "SetVert",
+                     L"vertical bar (the default); false gives a horizontal one"),
+        DU_ATTRIBUTE(duScroll, L"step", DUPT_INT, step_, "GetStep", "SetStep",
+                     L"amount of one arrow click or wheel notch"),
+        DU_ATTRIBUTE(duScroll, L"minthumbsize", DUPT_INT, minThumbSize_, nullptr, nullptr,
+                     L"smallest thumb length in pixels; 0 or less means 10"),
+    };
+    return rows;
+}
+
+void duScroll::OnCreate() {
+    BindAttributes(Attributes());
+}
+
+void duScroll::OnInit() {
+    previousPos_ = pos_;
+    // The default applies before the first layout, so that the thumb is never laid out thinner.
+    if (minThumbSize_ <= 0) minThumbSize_ = kDefaultMinThumb;
+    timerId_ = TakeTimerId();
+    Relayout();
+}
+
+void duScroll::Resize(const RECT* parentRect) {
+    BaseClass::Resize(parentRect);
+    Relayout();
+}
+
+void duScroll::Relayout() {
+    const RECT local = LocalRect(this);
+    const LONG length = vert_ ? local.bottom : local.right;
+    // Builds a rectangle from a span along the axis and the whole width across it.
+    auto span = [&](LONG from, LONG to) {
+        if (to < from) to = from;
+        return vert_ ? RECT{0, from, local.right, to} : RECT{from, 0, to, local.bottom};
+    };
+    for (RECT& part : parts_)
+        part = local;
+    parts_[kNone] = kEmpty;
+    const LONG arrow = arrowHeight_;
+    parts_[kUpArrow] = span(0, arrow);
+    parts_[kDownArrow] = span(length - arrow, length);
+
+    // Without a range, or with everything visible, there is no thumb; this test comes before any
+    // division by the range or the track.
+    if (maxPos_ <= 0 || page_ >= maxPos_) {
+        parts_[kPageUp] = parts_[kPageDown] = parts_[kThumb] = kEmpty;
+        return;
+    }
+    const double track = static_cast<double>(length) - 2.0 * arrow;
+    const double thumb = static_cast<double>(page_) / maxPos_ * track;
+    const LONG downTop = length - arrow;
+    LONG top = arrow + static_cast<LONG>(std::trunc(static_cast<double>(pos_) / (maxPos_ - page_) * (track - thumb)));
+    LONG bottom = top + static_cast<LONG>(std::ceil(thumb));
+    if (bottom < top + minThumbSize_) bottom = top + minThumbSize_;
+    if (bottom > downTop) {
+        bottom = downTop;
+        top = downTop - minThumbSize_;
+    }
+    parts_[kThumb] = span(top, bottom);
+    parts_[kPageUp] = span(arrow, top);
+    parts_[kPageDown] = span(bottom, downTop);
+}
+
+void duScroll::SetMaxPos(int value) {
+    if (value < 0) return;
+    maxPos_ = value;
+    Relayout();
+}
+
+void duScroll::SetPos(int value) {
+    if (value < 0) return;
+    pos_ = value;
+    Relayout();
+}
+
+void duScroll::SetPage(int value) {
+    if (value < 0) return;
+    page_ = value;
+    Relayout();
+}
+
+void duScroll::SetArrowHeight(int value) {
+    if (value < 0) return;
+    arrowHeight_ = value;
+    Relayout();
+}
+
+void duScroll::SetVert(BOOL value) {
+    vert_ = value;
+    Relayout();
+}
+
+void duScroll::SetStep(int value) {
+    if (value < 0) return;
+    step_ = value;
+}
+
+POINT duScroll::ToLocal(POINT pt) {
+    RECT r{};
+    GetRect(&r);
+    return POINT{pt.x - r.left, pt.y - r.top};
+}
+
+int duScroll::PartAt(POINT local) const {
+    // The arrows first: with an empty thumb the other parts are empty too.
+    for (int part : {kUpArrow, kDownArrow, kThumb, kPageUp, kPageDown}) {
+        if (PtInRect(&parts_[part], local)) return part;
+    }
+    return kNone;
+}
+
+int duScroll::PageIndexAt(POINT local) {
+    if (!Scrollable()) return 0;
+    const RECT bounds = LocalRect(this);
+    const double track = static_cast<double>(vert_ ? bounds.bottom : bounds.right) - 2.0 * arrowHeight_;
+    const double thumb = static_cast<double>(page_) / maxPos_ * track;
+    // A zero page (or a track no longer than the arrows) gives a thumb of no length: every point is
+    // on the first page rather than a division by zero.
+    if (thumb <= 0) return 0;
+    const double index = (Along(local) - arrowHeight_) / thumb;
+    return index > 0 ? static_cast<int>(index) : 0;
+}
+
+void duScroll::StopTimer() {
+    if (!timerRunning_) return;
+    timerRunning_ = false;
+    controls::KillTimer(this, timerId_);
+}
+
+bool duScroll::TellParent(int code) {
+    duPlugin* parent = GetParent();
+    if (parent && IsValidPlugin(parent)) {
+        if (vert_)
+            parent->OnVScroll(code, pos_);
+        else
+            parent->OnHScroll(code, pos_);
+    }
+    return IsValidPlugin(this);
+}
+
+bool duScroll::StepPart(int part) {
+    if (!Scrollable()) return true;
+    const int range = maxPos_ - page_;
+    int next = pos_;
+    int code = 0;
+    switch (part) {
+        case kUpArrow:
+            next = std::max(pos_ - step_, 0);
+            code = kLineUp;
+            break;
+        case kPageUp:
+            next = std::max(pos_ - page_, page_ * hotPage_);
+            code = kPageUpCode;
+            break;
+        case kPageDown:
+            // A zero page moves nothing (the page index formula would jump to the start).
+            next = page_ > 0 ? std::min({range, page_ * hotPage_, pos_ + page_}) : pos_;
+            code = kPageDownCode;
+            break;
+        case kDownArrow:
+            next = std::min(range, pos_ + step_);
+            code = kLineDown;
+            break;
+        default:
+            return true;
+    }
+    previousPos_ = pos_;
+    pos_ = next;
+    Relayout();
+    return TellParent(code);
+}
+
+void duScroll::OnMouseMove(POINT pt) {
+    const POINT local = ToLocal(pt);
+    if (dragging_) {
+        Drag(local);
+        return;
+    }
+    const RECT bounds = LocalRect(this);
+    if (!PtInRect(&bounds, local)) return;
+    hotPage_ = PageIndexAt(local);
+    const int part = PartAt(local);
+    if (part == hotPart_) return;
+    upState_ = downState_ = thumbState_ = DU_STATE_NORMAL;
+    StopTimer();
+    if (part == kUpArrow) upState_ = DU_STATE_OVER;
+    if (part == kDownArrow) downState_ = DU_STATE_OVER;
+    if (part == kThumb) thumbState_ = DU_STATE_OVER;
+    hotPart_ = part;
+    Redraw(this, FALSE);
+}
+
+void duScroll::OnMouseLDown(POINT pt) {
+    if (dragging_ || !Scrollable()) return;
+    const POINT local = ToLocal(pt);
+    hotPage_ = PageIndexAt(local);
+    const int part = PartAt(local);
+    hotPart_ = part;
+    if (part == kNone) return;
+    if (part == kThumb) {
+        thumbState_ = DU_STATE_PRESS;
+        dragging_ = true;
+        // The pointer's offset inside the thumb stays as the thumb follows it.
+        dragStart_ = Along(local) - (vert_ ? parts_[kThumb].top : parts_[kThumb].left);
+        dragStartPos_ = pos_;
+        controls::SetCapture(this);
+        Redraw(this, FALSE);
+        return;
+    }
+    if (part == kUpArrow) upState_ = DU_STATE_PRESS;
+    if (part == kDownArrow) downState_ = DU_STATE_PRESS;
+    StopTimer();
+    timerRunning_ = controls::SetTimer(this, timerId_, kRepeatMs) != FALSE;
+    if (!StepPart(part)) return;
+    Redraw(this, FALSE);
+}
+
+void duScroll::OnTimer(UINT timerId) {
+    if (timerId != timerId_) return;
+    if (hotPart_ == kThumb || hotPart_ == kNone) return;
+    if (!StepPart(hotPart_)) return;
+    Redraw(this, FALSE);
+}
+
+void duScroll::OnMouseLUp(POINT pt) {
+    if (dragging_) {
+        dragging_ = false;
+        controls::ReleaseCapture(this);
+        if (!IsValidPlugin(this)) return;
+        thumbState_ = DU_STATE_NORMAL;
+        hotPart_ = kNone;
+        StopTimer();
+        Redraw(this, FALSE);
+        return;
+    }
+    StopTimer();
+    const POINT local = ToLocal(pt);
+    const RECT bounds = LocalRect(this);
+    if (!PtInRect(&bounds, local)) return;
+    upState_ = hotPart_ == kUpArrow ? DU_STATE_OVER : DU_STATE_NORMAL;
+    downState_ = hotPart_ == kDownArrow ? DU_STATE_OVER : DU_STATE_NORMAL;
+    thumbState_ = hotPart_ == kThumb ? DU_STATE_OVER : DU_STATE_NORMAL;
+    Redraw(this, FALSE);
+}
+
+void duScroll::OnCaptureChanged(duPlugin* capturing) {
+    if (!dragging_ || capturing == this) return;
+    dragging_ = false;
+    thumbState_ = DU_STATE_NORMAL;
+    hotPart_ = kNone;
+    Redraw(this, FALSE);
+}
+
+void duScroll::OnMouseLeave(POINT) {
+    StopTimer();
+    if (dragging_) return;
+    upState_ = downState_ = thumbState_ = DU_STATE_NORMAL;
+    hotPart_ = kNone;
+    Redraw(this, FALSE);
+}
+
+void duScroll::Drag(POINT local) {
+    if (!Scrollable()) return;
+    const RECT bounds = LocalRect(this);
+    const double track = static_cast<double>(vert_ ? bounds.bottom : bounds.right) - 2.0 * arrowHeight_;
+    const double thumb = static_cast<double>(page_) / maxPos_ * track;
+    // A bar no longer than its arrows (or a thumb that fills the track) has no travel to divide by.
+    if (track - thumb <= 0) return;
+    const int range = maxPos_ - page_;
+    const double travel = static_cast<double>(Along(local) - dragStart_ - arrowHeight_);
+    const double wanted = range * travel / (track - thumb);
+    previousPos_ = pos_;
+    pos_ = wanted <= 0 ? 0 : wanted >= range ? range : static_cast<int>(wanted);
+    Relayout();
+    if (!TellParent(kThumbTrack)) return;
+    Redraw(this, FALSE);
+}
+
+void duScroll::OnMouseWheel(UINT, int delta, POINT) {
+    if (!Scrollable()) return;
+    const int range = maxPos_ - page_;
+    const int amount = step_ * std::abs(delta / WHEEL_DELTA);
+    int code = 0;
+    previousPos_ = pos_;
+    if (delta < 1) {
+        pos_ = std::min(pos_ + amount, range);
+        code = kWheelDown;
+    } else {
+        pos_ = std::max(pos_ - amount, 0);
+        code = kWheelUp;
+    }
+    Relayout();
+    if (!TellParent(code)) return;
+    Notify(this, vert_ ? DUM_VSCROLL : DUM_HSCROLL, code, pos_);
+}
+
+void duScroll::DrawObject(HDC hdc) {
+    const RECT local = LocalRect(this);
+    DrawNamedStyle(this, hdc, GetStyle(), local, GetState());
+    DrawNamedStyle(this, hdc, upStyle_, parts_[kUpArrow], upState_);
+    DrawNamedStyle(this, hdc, downStyle_, parts_[kDownArrow], downState_);
+    DrawNamedStyle(this, hdc, thumbStyle_, parts_[kThumb], thumbState_);
+}
+
+// ---- duScrollView
+
+AttributeList duScrollView::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duScrollView, L"vertscrollbar", DUPT_STRING, vertBarName_, "GetVertScrollBar", "SetVertScrollBar",
+                     L"name of the vertical scroll bar (a child of the view)"),
+        DU_ATTRIBUTE(duScrollView, L"horzscrollbar", DUPT_STRING, horzBarName_, "GetHorzScrollBar", "SetHorzScrollBar",
+                     L"name of the horizontal scroll bar"),
+        DU_ATTRIBUTE(duScrollView, L"image", DUPT_IMAGE, image_, nullptr, nullptr,
+                     L"picture shown as the content, at its natural size"),
+    };
+    return rows;
+}
+
+void duScrollView::OnCreate() {
+    BindAttributes(Attributes());
+}
+
+void duScrollView::OnInit() {
+    UpdateScrollBars();
+    SetCached(TRUE);
+}
+
+void duScrollView::Resize(const RECT* parentRect) {
+    BaseClass::Resize(parentRect);
+    UpdateScrollBars();
+}
+
+duScroll* duScrollView::HorzBar() {
+    return ScrollBarNamed(this, horzBarName_);
+}
+
+duScroll* duScrollView::VertBar() {
+    return ScrollBarNamed(this, vertBarName_);
+}
+
+void duScrollView::UpdateScrollBars() {
+    SIZE content{};
+    GetContentSize(&content);
+    const BarsResult result = UpdateBars(this, HorzBar(), VertBar(), content);
+    horzShown_ = result.horzShown;
+    vertShown_ = result.vertShown;
+    horzOffset_ = result.horzOffset;
+    vertOffset_ = result.vertOffset;
+}
+
+void duScrollView::GetContentSize(LPSIZE size) {
+    if (!size) return;
+    duImage* image = ImageOf(this, image_);
+    size->cx = image ? image->GetWidth() : 0;
+    size->cy = image ? image->GetHeight() : 0;
+}
+
+void duScrollView::DrawContent(HDC hdc) {
+    if (duImage* image = ImageOf(this, image_)) DrawFrame(hdc, image, 0, 0, 0, GetAlpha());
+}
+
+RECT duScrollView::ViewRect() {
+    RECT view = LocalRect(this);
+    if (vertShown_) {
+        if (duScroll* bar = VertBar()) view.right -= LocalRect(bar).right;
+    }
+    if (horzShown_) {
+        if (duScroll* bar = HorzBar()) view.bottom -= LocalRect(bar).bottom;
+    }
+    if (view.right < view.left) view.right = view.left;
+    if (view.bottom < view.top) view.bottom = view.top;
+    return view;
+}
+
+POINT duScrollView::ToContent(POINT pt) {
+    RECT r{};
+    GetRect(&r);
+    return POINT{pt.x + horzOffset_ - r.left, pt.y + vertOffset_ - r.top};
+}
+
+void duScrollView::DrawObject(HDC hdc) {
+    const RECT local = LocalRect(this);
+    if (duStyleGroup* group = StyleGroupOf(this)) group->DrawNoText(hdc, &local, GetState(), L"", GetAlpha());
+    const RECT view = ViewRect();
+    if (IsEmptyRect(view)) return;
+    const int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, view.left, view.top, view.right, view.bottom);
+    POINT origin{};
+    OffsetViewportOrgEx(hdc, -horzOffset_, -vertOffset_, &origin);
+    DrawContent(hdc);
+    SetViewportOrgEx(hdc, origin.x, origin.y, nullptr);
+    RestoreDC(hdc, saved);
+}
+
+void duScrollView::OnMouseLDown(POINT pt) {
+    OnContentMouseLDown(ToContent(pt));
+}
+void duScrollView::OnMouseLUp(POINT pt) {
+    OnContentMouseLUp(ToContent(pt));
+}
+void duScrollView::OnMouseRDown(POINT pt) {
+    OnContentMouseRDown(ToContent(pt));
+}
+void duScrollView::OnMouseRUp(POINT pt) {
+    OnContentMouseRUp(ToContent(pt));
+}
+void duScrollView::OnMouseHover(POINT pt) {
+    OnContentMouseHover(ToContent(pt));
+}
+void duScrollView::OnMouseMove(POINT pt) {
+    OnContentMouseMove(ToContent(pt));
+}
+void duScrollView::OnMouseDbClick(POINT pt) {
+    OnContentMouseDbClick(ToContent(pt));
+}
+
+void duScrollView::OnMouseWheel(UINT keys, int delta, POINT pt) {
+    if (!vertShown_) return;
+    if (duScroll* bar = VertBar()) bar->OnMouseWheel(keys, delta, pt);
+}
+
+BOOL duScrollView::OnSetCursor() {
+    POINT pt{};
+    if (GetCursorPos(&pt) && ScreenToClient(GetHwnd(), &pt)) {
+        const POINT content = ToContent(pt);
+        if (OnContentSetCursor(content.x, content.y)) return TRUE;
+    }
+    return BaseClass::OnSetCursor();
+}
+
+void duScrollView::ApplyScroll(int& offset, int code, int position) {
+    int next = offset;
+    if (code == duScroll::kToStart)
+        next = 0;
+    else if (code >= duScroll::kLineUp && code <= duScroll::kWheelDown)
+        next = position;
+    else
+        return;
+    if (next == offset) return;
+    offset = next;
+    Redraw(this, FALSE);
+}
+
+void duScrollView::OnVScroll(int code, int position) {
+    ApplyScroll(vertOffset_, code, position);
+}
+
+void duScrollView::OnHScroll(int code, int position) {
+    ApplyScroll(horzOffset_, code, position);
+}
+
+// ---- duScrollContainer
+
+AttributeList duScrollContainer::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_ATTRIBUTE(duScrollContainer, L"vertscrollbar", DUPT_STRING, vertBarName_, "GetVertScrollBar",
+                     "SetVertScrollBar", L"name of the vertical scroll bar (a child of the container)"),
+        DU_ATTRIBUTE(duScrollContainer, L"horzscrollbar", DUPT_STRING, horzBarName_, "GetHorzScrollBar",
+                     "SetHorzScrollBar", L"name of the horizontal scroll bar"),
+        DU_ATTRIBUTE(duScrollContainer, L"view", DUPT_STRING, viewName_, "GetView", "SetView",
+                     L"name of the child control that is scrolled"),
+    };
+    return rows;
+}
+
+void duScrollContainer::OnCreate() {
+    BindAttributes(Attributes());
+}
+
+duPlugin* duScrollContainer::ViewControl() {
+    if (!*viewName_) return nullptr;
+    duPlugin* view = GetPluginByName(viewName_);
+    return view && IsValidPlugin(view) ? view : nullptr;
+}
+
+duScroll* duScrollContainer::HorzBar() {
+    return ScrollBarNamed(this, horzBarName_);
+}
+
+duScroll* duScrollContainer::VertBar() {
+    return ScrollBarNamed(this, vertBarName_);
+}
+
+void duScrollContainer::OnInit() {
+    if (duPlugin* view = ViewControl()) {
+        // The view keeps its own size and is placed by the offsets alone.
+        view->SetPosHorzAnchor(3);
+        view->SetPosVertAnchor(3);
+        view->SetPosLeft(0);
+        view->SetPosTop(0);
+        controls::Relayout(view);
+    }
+    UpdateScrollBars();
+    AddHook(this);
+}
+
+void duScrollContainer::DrawObject(HDC hdc) {
+    DrawPluginDefault(this, hdc);
+}
+
+void duScrollContainer::GetContentSize(LPSIZE size) {
+    if (!size) return;
+    size->cx = size->cy = 0;
+    if (duPlugin* view = ViewControl()) {
+        const RECT r = LocalRect(view);
+        size->cx = r.right;
+        size->cy = r.bottom;
+    }
+}
+
+void duScrollContainer::UpdateScrollBars() {
+    SIZE content{};
+    GetContentSize(&content);
+    const BarsResult result = UpdateBars(this, HorzBar(), VertBar(), content);
+    horzShown_ = result.horzShown;
+    vertShown_ = result.vertShown;
+    horzOffset_ = result.horzOffset;
+    vertOffset_ = result.vertOffset;
+    if (duPlugin* view = ViewControl()) {
+        view->SetPosLeft(-horzOffset_);
+        view->SetPosTop(-vertOffset_);
+        controls::Relayout(view);
+    }
+}
+
+void duScrollContainer::Resize(const RECT* parentRect) {
+    BaseClass::Resize(parentRect);
+    const RECT local = LocalRect(this);
+    Notify(this, DUM_SCROLLCONTAINERSIZE, local.right, local.bottom);
+}
+
+LRESULT duScrollContainer::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN) {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT r{};
+        GetRect(&r);
+        active_ = PtInRect(&r, pt) && !OnShownBar(VertBar(), vertShown_, pt) && !OnShownBar(HorzBar(), horzShown_, pt);
+    } else if (message == WM_MOUSEWHEEL && active_ && vertShown_) {
+        if (duScroll* bar = VertBar()) {
+            const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            bar->OnMouseWheel(GET_KEYSTATE_WPARAM(wParam), GET_WHEEL_DELTA_WPARAM(wParam), screen);
+        }
+    }
+    return 0;
+}
+
+void duScrollContainer::OnVScroll(int code, int position) {
+    int next = vertOffset_;
+    if (code == duScroll::kToStart)
+        next = 0;
+    else if (code >= duScroll::kLineUp && code <= duScroll::kWheelDown)
+        next = position;
+    else
+        return;
+    vertOffset_ = next;
+    if (duPlugin* view = ViewControl()) {
+        view->SetPosTop(-vertOffset_);
+        controls::Relayout(view);
+    }
+    Redraw(this, FALSE);
+}
+
+void duScrollContainer::OnHScroll(int code, int position) {
+    int next = horzOffset_;
+    if (code == duScroll::kToStart)
+        next = 0;
+    else if (code >= duScroll::kLineUp && code <= duScroll::kWheelDown)
+        next = position;
+    else
+        return;
+    horzOffset_ = next;
+    if (duPlugin* view = ViewControl()) {
+        view->SetPosLeft(-horzOffset_);
+        controls::Relayout(view);
+    }
+    Redraw(this, FALSE);
+}
