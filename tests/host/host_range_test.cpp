@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "TestZip.h"
+#include "host_fixture.h"
 
 namespace {
 
@@ -29,39 +29,9 @@ const wchar_t kRangeConfig[] =
     L" </ducontrol>\n"
     L"</directui>\n";
 
-class HostRangeTest : public ::testing::Test {
+class HostRangeTest : public hosttest::AttachedSkinTest {
 protected:
-    void SetUp() override {
-        archive_ = MakeTestZip({{"config.xml", Utf16Le(kRangeConfig)}});
-        style_ = LoadStyleZipMemory(archive_.data(), static_cast<int>(archive_.size()));
-        ASSERT_NE(style_, nullptr);
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"LumoraHostRange";
-        RegisterClassW(&wc);
-        hwnd_ = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, wc.hInstance,
-                                nullptr);
-        ASSERT_NE(hwnd_, nullptr);
-        ASSERT_TRUE(WindowManager_Attach(style_, hwnd_, L"main"));
-    }
-    void TearDown() override {
-        if (hwnd_) DestroyWindow(hwnd_);
-        EXPECT_TRUE(ReleaseStyle(style_));
-    }
-
-    template <class T>
-    T* Control(const wchar_t* name, const wchar_t* className) {
-        duPlugin* plugin = GetPluginByName(hwnd_, name);
-        EXPECT_NE(plugin, nullptr) << name;
-        if (!plugin) return nullptr;
-        EXPECT_STREQ(plugin->GetClassName(), className);
-        return static_cast<T*>(plugin);
-    }
-
-    std::string archive_;  // must outlive the style
-    duWindowManager* style_ = nullptr;
-    HWND hwnd_ = nullptr;
+    HostRangeTest() : AttachedSkinTest(kRangeConfig) {}
 };
 
 TEST_F(HostRangeTest, SliderSlots) {
