@@ -6,8 +6,8 @@
 
 #include <tesselui/TesselUI.h>
 
-// "duSlider" (element "slider"). Moving the thumb with the mouse sends DUM_SLIDERCHANGED with the new
-// position and `maxpos`. The setters send nothing and do not redraw: call Plugin_Redraw to show them.
+// "duSlider" (element "slider"). A press and each pointer move of a drag send DUM_SLIDERCHANGED with
+// the position and `maxpos`. The setters send nothing and do not redraw: call Plugin_Redraw to show them.
 class duSlider : public duPlugin {
 public:
     // The position the thumb shows, 0 to GetMaxPos().

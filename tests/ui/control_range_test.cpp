@@ -121,12 +121,12 @@ TEST_F(SliderTest, PressOnTheTrackJumpsThereWithoutDragging) {
 TEST_F(SliderTest, DragFollowsThePointerOutsideTheControlUntilTheRelease) {
     w.Move(60, 20);
     EXPECT_EQ(s->ThumbState(), static_cast<UINT>(DU_STATE_OVER));
-    w.Down(60, 20);  // on the thumb, at its position: nothing moves yet
+    w.Down(60, 20);  // on the thumb, at its position: it stays, and the host hears where it is
     EXPECT_TRUE(s->IsDragging());
     EXPECT_EQ(s->ThumbState(), static_cast<UINT>(DU_STATE_PRESS));
     EXPECT_EQ(GetCapture(), w.hwnd());
     EXPECT_EQ(Pixel(60, 20), kThumbPress);
-    EXPECT_TRUE(Changes().empty());
+    EXPECT_EQ(Changes(), (ChangeList{{25, 100}}));
 
     w.Move(110, 20);
     EXPECT_EQ(s->GetPos(), 50);
@@ -134,7 +134,7 @@ TEST_F(SliderTest, DragFollowsThePointerOutsideTheControlUntilTheRelease) {
     EXPECT_EQ(s->GetPos(), 100);
     EXPECT_EQ(s->ThumbPixel(), 200.0);
     EXPECT_EQ(RectText(s->ThumbRect()), RectText({190, 2, 200, 18}));  // kept inside the control
-    w.Move(265, 150);                                                  // still past the end: no move, no notification
+    w.Move(265, 150);  // still past the end: no move, the same position reported again
     w.Move(0, 150);
     EXPECT_EQ(s->GetPos(), 0);
     w.Move(35, 150);  // 25 of 200 pixels is 12.5: rounded up
@@ -143,11 +143,11 @@ TEST_F(SliderTest, DragFollowsThePointerOutsideTheControlUntilTheRelease) {
     EXPECT_FALSE(s->IsDragging());
     EXPECT_EQ(s->ThumbState(), static_cast<UINT>(DU_STATE_NORMAL));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(Changes(), (ChangeList{{50, 100}, {100, 100}, {0, 100}, {13, 100}}));
+    EXPECT_EQ(Changes(), (ChangeList{{25, 100}, {50, 100}, {100, 100}, {100, 100}, {0, 100}, {13, 100}}));
 
     w.Move(120, 20);  // after the release moves only hover
     EXPECT_EQ(s->GetPos(), 13);
-    EXPECT_EQ(Changes().size(), 4u);
+    EXPECT_EQ(Changes().size(), 6u);
 }
 
 TEST_F(SliderTest, ThumbShowsHoverAndLeavesToNormal) {
@@ -181,7 +181,7 @@ TEST_F(SliderTest, VerticalSliderRunsFromTheTopDown) {
     w.Move(200, 199);
     w.Up(200, 199);
     EXPECT_EQ(v->GetPos(), 10);
-    EXPECT_EQ(Changes(), (ChangeList{{8, 10}, {10, 10}}));
+    EXPECT_EQ(Changes(), (ChangeList{{5, 10}, {8, 10}, {10, 10}}));
     EXPECT_EQ(Pixel(260, 100), kThumbNormal);  // the thumb sits at the bottom, (252,100)-(268,110)
     EXPECT_EQ(Pixel(260, 95), kFore);
 }
@@ -299,9 +299,9 @@ TEST(SliderHostTest, HostDeletingTheSliderDuringTheDragEndsIt) {
         return 0;
     };
     w.Move(60, 20);
-    w.Down(60, 20);
-    w.Move(100, 20);  // the first move deletes the slider
+    w.Down(60, 20);  // the press on the thumb is the first report: the host deletes the slider
     EXPECT_FALSE(Plugin_IsValid(s));
+    w.Move(100, 20);
     w.Move(120, 20);
     w.Up(120, 20);
     EXPECT_EQ(w.Sent(DUM_SLIDERCHANGED).size(), 1u);

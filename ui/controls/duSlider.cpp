@@ -229,9 +229,9 @@ void duSlider::SetVert(BOOL value) {
 bool duSlider::FollowPointer(POINT pt) {
     if (trackLength_ <= 0.0) return false;
     const POINT local = LocalPoint(this, pt);
-    const double along = Clamp(vert_ ? local.y : local.x, 0, static_cast<LONG>(trackLength_));
-    if (along == thumbPixel_) return false;
-    thumbPixel_ = along;
+    // Every press and every move of a drag is reported, also when the thumb stays where it was: a
+    // host that seeks on each report sees the pointer's place every time.
+    thumbPixel_ = Clamp(vert_ ? local.y : local.x, 0, static_cast<LONG>(trackLength_));
     PlaceRects();
     pos_ = GetPos();
     return true;

@@ -9,7 +9,7 @@
 
 // The slider (element "slider"): a track with a filled ("fore") part from its start to the thumb.
 // A press jumps the thumb to the pointer; a press on the thumb also drags it, with the mouse captured,
-// until the release. Every move of the thumb by the mouse sends DUM_SLIDERCHANGED (position, maxpos).
+// until the release. The press and every pointer move of a drag send DUM_SLIDERCHANGED (position, maxpos).
 class duSlider : public duPluginBase {
     DU_DECLARE_CLASS(duSlider)
 
@@ -68,7 +68,7 @@ private:
     void Layout();
     // The fore and thumb rectangles from the thumb pixel.
     void PlaceRects();
-    // The thumb goes under the pointer (client coordinates); true when it moved.
+    // The thumb goes under the pointer (client coordinates); false when there is no track to follow.
     bool FollowPointer(POINT pt);
     // Redraws, then tells the host of the new position. False when the host deleted the slider.
     bool ShowMove();
