@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TestZip.h"
 
 namespace {
@@ -31,23 +32,12 @@ constexpr int kRowHeight = 24;
 constexpr int kRounds = 25;
 constexpr int kBatch = 10;  // operations per timed part of a round: one alone is too short to time well
 
-double NowMicroseconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1e6 / frequency;
-}
-
 double Time(const std::function<void()>& work) {
-    const double start = NowMicroseconds();
+    const double start = bench::NowMicroseconds();
     for (int i = 0; i < kBatch; ++i)
         work();
     GdiFlush();
-    return (NowMicroseconds() - start) / kBatch;
+    return (bench::NowMicroseconds() - start) / kBatch;
 }
 
 // The ratio subject / reference over interleaved rounds after one warm-up of each: median, minimum
@@ -116,44 +106,6 @@ std::wstring BenchConfig() {
     return xml;
 }
 
-struct StyleReleaser {
-    void operator()(duWindowManager* style) const { ReleaseStyle(style); }
-};
-
-// A 32-bit top-down DIB section in a memory DC: the reference surface of the raw copy.
-class Surface {
-public:
-    Surface(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bits) {
-            auto* pixels = static_cast<DWORD*>(bits);
-            for (int i = 0; i < width * height; ++i)
-                pixels[i] = 0xFF000000 | static_cast<DWORD>(i * 2654435761u >> 8);
-        }
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~Surface() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-};
-
 void Print(const char* name, const Ratio& r) {
     printf("%s: %.2f (min %.2f, max %.2f)\n", name, r.median, r.low, r.high);
 }
@@ -162,7 +114,7 @@ void Print(const char* name, const Ratio& r) {
 
 int wmain() {
     const std::string archive = MakeTestZip({{"config.xml", Utf16Le(BenchConfig())}});
-    std::unique_ptr<duWindowManager, StyleReleaser> style(
+    bench::StylePtr style(
         LoadStyleZipMemory(archive.data(), static_cast<int>(archive.size())));
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
@@ -210,7 +162,7 @@ int wmain() {
             fputs("bench_scroll: a wheel step did not scroll the view\n", stderr);
             result = 1;
         } else {
-            Surface surface(kWidth, kHeight);
+            bench::Surface surface(kWidth, kHeight);
             HDC dc = GetDC(hwnd);
             const Ratio vsBlit = Interleaved([&] { BitBlt(dc, 0, 0, kWidth, kHeight, surface.dc(), 0, 0, SRCCOPY); },
                                              wheel);

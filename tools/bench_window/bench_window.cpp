@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "TestZip.h"
 
 namespace {
@@ -42,25 +43,14 @@ constexpr int kPictureHeight = 24;
 constexpr int kRounds = 30;
 constexpr int kHoverBatch = 20;  // hover changes per timed round
 
-double NowMicroseconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1e6 / frequency;
-}
-
 // The best of kRounds timings of `round` after one warm-up, in microseconds.
 double Best(const std::function<void()>& round) {
     round();
     double best = 0;
     for (int i = 0; i < kRounds; ++i) {
-        const double start = NowMicroseconds();
+        const double start = bench::NowMicroseconds();
         round();
-        const double elapsed = NowMicroseconds() - start;
+        const double elapsed = bench::NowMicroseconds() - start;
         if (best == 0 || elapsed < best) best = elapsed;
     }
     return best;
@@ -125,44 +115,6 @@ std::wstring BenchConfig() {
     return xml;
 }
 
-struct StyleReleaser {
-    void operator()(duWindowManager* style) const { ReleaseStyle(style); }
-};
-
-// A 32-bit top-down DIB section in a memory DC: the reference surface of the raw copy.
-class Surface {
-public:
-    Surface(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bits) {
-            auto* pixels = static_cast<DWORD*>(bits);
-            for (int i = 0; i < width * height; ++i)
-                pixels[i] = 0xFF000000 | static_cast<DWORD>(i * 2654435761u >> 8);
-        }
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~Surface() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-};
-
 }  // namespace
 
 int wmain() {
@@ -174,7 +126,7 @@ int wmain() {
         const std::string archive = MakeTestZip({{"config.xml", Utf16Le(BenchConfig())},
                                                  {"normal.png", ButtonPicture(0xFFE0E8F4, 0xFF8098C0)},
                                                  {"over.png", ButtonPicture(0xFFFFE0A0, 0xFFC08020)}});
-        std::unique_ptr<duWindowManager, StyleReleaser> style(
+        bench::StylePtr style(
             LoadStyleZipMemory(archive.data(), static_cast<int>(archive.size())));
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
@@ -192,7 +144,7 @@ int wmain() {
             ShowWindow(hwnd, SW_SHOWNOACTIVATE);
             UpdateWindow(hwnd);
 
-            Surface surface(kWidth, kHeight);
+            bench::Surface surface(kWidth, kHeight);
             HDC screen = GetDC(hwnd);
             const double blit = Best([&] {
                 BitBlt(screen, 0, 0, kWidth, kHeight, surface.dc(), 0, 0, SRCCOPY);
