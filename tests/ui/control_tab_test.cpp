@@ -26,6 +26,7 @@ using controltest::ColorText;
 using controltest::ControlTheme;
 using controltest::ControlWindow;
 using controltest::RectOf;
+using skintest::CursorFile;
 using skintest::Notification;
 
 // ---- tab buttons
@@ -409,36 +410,6 @@ const wchar_t kPager[] =
     L"  arrowbuttonspace=\"5\" buttonwidth=\"20\" buttonheight=\"16\" buttonspace=\"2\" leftarrowstyle=\"states\""
     L"  rightarrowstyle=\"states\" buttonstyle=\"states\" left=\"10\" top=\"10\"/>"
     L"</duwindow>";
-
-// A 32 x 32 monochrome cursor file.
-std::string CursorFile() {
-    std::string bytes;
-    auto put16 = [&bytes](int v) {
-        bytes.push_back(static_cast<char>(v & 0xFF));
-        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
-    };
-    auto put32 = [&put16](int v) {
-        put16(v & 0xFFFF);
-        put16((v >> 16) & 0xFFFF);
-    };
-    for (int v : {0, 2, 1})  // cursor directory with one entry
-        put16(v);
-    bytes += std::string("\x20\x20\x02\x00", 4);
-    put16(3);  // hot spot
-    put16(4);
-    put32(40 + 8 + 128 + 128);
-    put32(22);
-    for (int v : {40, 32, 64})  // bitmap header; the height counts both masks
-        put32(v);
-    put16(1);
-    put16(1);
-    bytes += std::string(24, '\0');
-    put32(0x000000);
-    put32(0xFFFFFF);
-    bytes += std::string(128, '\x0F');
-    bytes += std::string(128, '\x00');
-    return bytes;
-}
 
 std::wstring PagerTheme() {
     std::wstring theme = ControlTheme();

@@ -140,4 +140,38 @@ inline std::string RectText(const RECT& r) {
            std::to_string(r.bottom) + ")";
 }
 
+// A 32 x 32 monochrome cursor file with its hot spot at (3, 4).
+inline std::string CursorFile() {
+    std::string bytes;
+    auto put16 = [&bytes](int v) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto put32 = [&put16](int v) {
+        put16(v & 0xFFFF);
+        put16((v >> 16) & 0xFFFF);
+    };
+    // Cursor directory with one entry: 32 x 32, 2 colours, hot spot, image size and offset.
+    const std::vector<int> directory16 = {0, 2, 1};
+    for (int v : directory16)
+        put16(v);
+    bytes += std::string("\x20\x20\x02\x00", 4);
+    put16(3);
+    put16(4);
+    put32(40 + 8 + 128 + 128);
+    put32(22);
+    // Bitmap header (the height counts both masks), palette, XOR mask, AND mask.
+    const std::vector<int> header32 = {40, 32, 64};
+    for (int v : header32)
+        put32(v);
+    put16(1);
+    put16(1);
+    bytes += std::string(24, '\0');
+    put32(0x000000);
+    put32(0xFFFFFF);
+    bytes += std::string(128, '\x0F');
+    bytes += std::string(128, '\x00');
+    return bytes;
+}
+
 }  // namespace skintest

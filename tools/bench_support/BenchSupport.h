@@ -1,4 +1,4 @@
-// What the window benchmarks share: a microsecond clock, the owner of a loaded skin, and the
+// What the UI benchmarks share: a microsecond clock, the owner of a loaded skin, and the
 // reference surface whose BitBlt the painting figures are measured against.
 #pragma once
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchSkin.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -33,21 +34,7 @@ constexpr int kCanvasWidth = 500;
 constexpr int kCanvasHeight = 300;
 constexpr int kTextLength = 200;
 
-double NowMicroseconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) * 1e6 / frequency;
-}
-
-struct StyleReleaser {
-    void operator()(duWindowManager* style) const { ReleaseStyle(style); }
-};
-using StylePtr = std::unique_ptr<duWindowManager, StyleReleaser>;
+using bench::StylePtr;
 
 // A hidden top-level popup window of our own class (client area = window area), as a host makes.
 class HostWindow {
@@ -200,13 +187,13 @@ struct LoadCase {
 bool MeasureLoad(LoadCase* c, bool check) {
     HostWindow window(kWindowWidth, kWindowHeight);
     if (!window.hwnd()) return false;
-    const double start = NowMicroseconds();
+    const double start = bench::NowMicroseconds();
     StylePtr style(LoadStyleZipMemory(c->archive.data(), static_cast<int>(c->archive.size())));
     duPlugin* root = nullptr;
     if (style && WindowManager_Attach(style.get(), window.hwnd(), L"main"))
         root = GetPluginByName(window.hwnd(), L"main");
     if (root) Plugin_Resize(root, nullptr);
-    const double elapsed = NowMicroseconds() - start;
+    const double elapsed = bench::NowMicroseconds() - start;
     if (!root) {
         fprintf(stderr, "bench_ui: the %d-plugin skin did not load and attach\n", c->plugins);
         return false;
@@ -253,11 +240,11 @@ bool BenchLoad(const std::string& png, const PluginTags& tags) {
 template <class DrawA, class DrawB>
 void BestOfBoth(DrawA drawA, DrawB drawB, double* bestA, double* bestB) {
     auto batch = [](auto& draw) {
-        const double start = NowMicroseconds();
+        const double start = bench::NowMicroseconds();
         for (int i = 0; i < kDrawBatch; ++i)
             draw();
         GdiFlush();
-        return NowMicroseconds() - start;
+        return bench::NowMicroseconds() - start;
     };
     batch(drawA);  // warm-up: caches, first-use set-up of the drawing code
     batch(drawB);
