@@ -400,6 +400,34 @@ TEST_F(MenuTest, AClickOutsideClosesEveryLevelAndReachesNothingUnderneath) {
     EXPECT_FALSE(script.endedTheMenu());
 }
 
+TEST_F(MenuTest, APressOnTheFrameOfAnyWindowClosesTheMenu) {
+    HWND popup = nullptr;
+    MenuScript script({[&] {
+        popup = menupopup::TopPopup();
+        PostMessageW(w.hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+    }});
+    EXPECT_EQ(Track(), 1);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_FALSE(script.endedTheMenu());
+}
+
+TEST_F(MenuTest, PressesInThePopupLeaveTheFocusWithTheOwner) {
+    ShowWindow(w.hwnd(), SW_SHOW);
+    SetForegroundWindow(w.hwnd());
+    SetFocus(w.hwnd());
+    HWND focusAfterPress = nullptr, popup = nullptr;
+    MenuScript script({[&] {
+                           popup = menupopup::TopPopup();
+                           // A press between items: nothing is chosen, the menu stays.
+                           PostMove(popup, 50, 30);
+                           PostMessageW(popup, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 30));
+                       },
+                       [&] { focusAfterPress = GetFocus(); }});
+    EXPECT_EQ(Track(), 1);
+    EXPECT_EQ(focusAfterPress, w.hwnd());
+    EXPECT_TRUE(script.endedTheMenu());
+}
+
 TEST_F(MenuTest, ActivatingAnotherWindowClosesTheMenu) {
     skintest::HostWindow other(50, 50);
     HWND popup = nullptr;
