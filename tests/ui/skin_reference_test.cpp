@@ -16,6 +16,7 @@
 #include "controls/duButton.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
+#include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
@@ -62,6 +63,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duSplitter>("duSplitter", "splitter"),
         Row<duTabButton>("duTabButton", "tabbutton"),
         Row<duPage>("duPage", "page"),
+        Row<duMenu>("duMenu", "menu"),
+        Row<duMenuItem>("duMenuItem", "menuitem"),
+        Row<duMenuBar>("duMenuBar", "menubar"),
     };
     return classes;
 }

@@ -6,12 +6,15 @@
 #include "controls/duButton.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
+#include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
 #include "controls/duTabButton.h"
+#include "controls/MenuPopup.h"
 #include "core/PluginFactory.h"
+#include "core/PopupMenuHooks.h"
 
 // A control family adds one row per class it makes.
 const PluginClass kControlClasses[] = {
@@ -40,9 +43,15 @@ const PluginClass kControlClasses[] = {
     // Tab buttons and the pager.
     {L"tabbutton", &MakePlugin<duTabButton>},
     {L"page", &MakePlugin<duPage>},
+    // Popup menus and the menu bar.
+    {L"menu", &MakePlugin<duMenu>},
+    {L"menuitem", &MakePlugin<duMenuItem>},
+    {L"menubar", &MakePlugin<duMenuBar>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 
 void RegisterControlClasses() {
     RegisterPluginClasses(kControlClasses, kControlClassCount);
+    // The popup menus serve Plugin_TrackPopupMenu, Plugin_EndMenu and the loaders.
+    popupmenu::SetHooks(menupopup::Hooks());
 }

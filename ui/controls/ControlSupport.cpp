@@ -146,3 +146,27 @@ bool CursorPosition(duPlugin* plugin, POINT* pt) {
 }
 
 }  // namespace controls
+
+namespace controls {
+
+void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha) {
+    if (!hdc || !image || alpha <= 0) return;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    if (source.left < 0 || source.top < 0 || source.right > width || source.bottom > height) return;
+    if (source.right <= source.left || source.bottom <= source.top) return;
+    HBITMAP bitmap = image->GetFrameBitmap(0);
+    if (!bitmap) return;
+    drawing::MemoryDC dc(hdc);
+    if (!dc.get()) return;
+    drawing::SelectIn select(dc.get(), bitmap);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha > 255 ? 255 : alpha), AC_SRC_ALPHA};
+    AlphaBlend(hdc, x, y, source.right - source.left, source.bottom - source.top, dc.get(), source.left, source.top,
+               source.right - source.left, source.bottom - source.top, blend);
+}
+
+HWND WindowOf(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->Window() : nullptr;
+}
+
+}  // namespace controls

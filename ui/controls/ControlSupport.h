@@ -77,3 +77,14 @@ void InvalidateWindow(duPlugin* plugin);
 bool CursorPosition(duPlugin* plugin, POINT* pt);
 
 }  // namespace controls
+
+namespace controls {
+
+// Alpha-blends the part `source` of a picture's first frame, unscaled, with its top-left corner at
+// (x, y); nothing when the part lies outside the picture.
+void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha);
+
+// The window the plugin is attached to; null when it is not attached.
+HWND WindowOf(duPlugin* plugin);
+
+}  // namespace controls

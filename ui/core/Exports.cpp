@@ -10,6 +10,7 @@
 #include "LibraryServices.h"
 #include "PluginHost.h"
 #include "PluginTree.h"
+#include "PopupMenuHooks.h"
 #include "WindowContext.h"
 #include "duPluginBase.h"
 #include "duWindowManager.h"
@@ -25,6 +26,7 @@ void PrepareThread() {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
         controlsReady = InitCommonControlsEx(&controls) != FALSE;
     }
+    if (const PopupMenuHooks* hooks = popupmenu::CurrentHooks()) hooks->registerWindowClass();
 }
 
 std::wstring FromAnsi(LPCSTR text) {
@@ -129,12 +131,15 @@ TESSELUI_API BOOL TESSELUI_CALL Plugin_Redraw(duPlugin* plugin, BOOL reset) {
     return host && host->Redraw(plugin, reset != FALSE) ? TRUE : FALSE;
 }
 
-// Popup menus belong to the menu family of controls; until it exists no menu can be shown.
-TESSELUI_API int TESSELUI_CALL Plugin_TrackPopupMenu(HWND, duWindowManager*, LPCWSTR, LPCWSTR, int, int, UINT) {
-    return 0;
+// Popup menus belong to the menu family of controls, which fills the hook table at start-up.
+TESSELUI_API int TESSELUI_CALL Plugin_TrackPopupMenu(HWND owner, duWindowManager* style, LPCWSTR windowName,
+                                                     LPCWSTR menuName, int x, int y, UINT flags) {
+    const PopupMenuHooks* hooks = popupmenu::CurrentHooks();
+    return hooks ? hooks->track(owner, style, windowName, menuName, x, y, flags) : 0;
 }
 TESSELUI_API int TESSELUI_CALL Plugin_EndMenu() {
-    return 0;
+    const PopupMenuHooks* hooks = popupmenu::CurrentHooks();
+    return hooks ? hooks->end() : 0;
 }
 
 TESSELUI_API BOOL TESSELUI_CALL MatchString(LPCWSTR pattern, LPCWSTR text) {
