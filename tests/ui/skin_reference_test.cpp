@@ -14,9 +14,11 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
+#include "controls/duRemoteCtrl.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -62,6 +64,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duSplitter>("duSplitter", "splitter"),
         Row<duTabButton>("duTabButton", "tabbutton"),
         Row<duPage>("duPage", "page"),
+        Row<duHwndObj>("duHwndObj", "hwndobj"),
+        Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
     };
     return classes;
 }

@@ -5,8 +5,10 @@
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
 #include "controls/duLEDTimer.h"
+#include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
+#include "controls/duRemoteCtrl.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -40,6 +42,9 @@ const PluginClass kControlClasses[] = {
     // Tab buttons and the pager.
     {L"tabbutton", &MakePlugin<duTabButton>},
     {L"page", &MakePlugin<duPage>},
+    // Embedded windows and the remote scroll control.
+    {L"hwndobj", &MakePlugin<duHwndObj>},
+    {L"remotectrl", &MakePlugin<duRemoteCtrl>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

@@ -145,4 +145,9 @@ bool CursorPosition(duPlugin* plugin, POINT* pt) {
     return true;
 }
 
+HWND HostWindowOf(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->Window() : nullptr;
+}
+
 }  // namespace controls

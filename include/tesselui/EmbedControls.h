@@ -1,0 +1,43 @@
+// TesselUI: the embedded native window and the remote scroll control, as a host sees them.
+//
+// As for the buttons (ButtonControls.h): cast a duPlugin* of the class that GetClassName names and
+// call the class's own operations, which follow duPlugin's in the vtable in the order below.
+#pragma once
+
+#include <tesselui/TesselUI.h>
+
+// "duHwndObj" (element "hwndobj"): keeps a native window of the host's on the control's rectangle.
+// The window moves with the control, is shown only while the control and all its ancestors are
+// visible, and receives the control's focus and enabling. The control never destroys it.
+class duHwndObj : public duPlugin {
+public:
+    // 1 when `window` is a window (it is placed and shown or hidden at once), else 0.
+    virtual int AttachWindow(HWND window) = 0;
+    virtual HWND GetAttachedWindow() = 0;
+    // Forgets the window and returns it, untouched.
+    virtual HWND DetachWindow() = 0;
+
+protected:
+    ~duHwndObj() = default;
+};
+
+// "duRemoteCtrl" (element "remotectrl"): two scroll bars (its children) over content shown in the
+// window of a duHwndObj. The host tells it the content size; it reports the positions as
+// DUM_REMOTECTRLSCROLL (param1 horizontal, param2 vertical).
+class duRemoteCtrl : public duPlugin {
+public:
+    virtual LPCWSTR GetHorzScrollBar() = 0;
+    virtual void SetHorzScrollBar(LPCWSTR name) = 0;
+    virtual LPCWSTR GetVertScrollBar() = 0;
+    virtual void SetVertScrollBar(LPCWSTR name) = 0;
+    virtual LPCWSTR GetHwndObj() = 0;
+    virtual void SetHwndObj(LPCWSTR name) = 0;
+    virtual int GetContentWidth() = 0;
+    virtual int GetContentHeight() = 0;
+    // Negative values count as 0. The bars get the content as their range and the window as their
+    // page; a position past the end moves back to max(0, length - page). Always reports.
+    virtual void SetContentSize(int width, int height) = 0;
+
+protected:
+    ~duRemoteCtrl() = default;
+};
