@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "StandInServer.h"
 #include "host_fixture.h"
 
 namespace {
@@ -21,14 +24,33 @@ const wchar_t kEmbedConfig[] =
     L"    <scrollbar name=\"vbar\" horzanchor=\"0\" left=\"-16\" width=\"16\" vertanchor=\"2\"/>\n"
     L"    <scrollbar name=\"hbar\" vert=\"false\" vertanchor=\"0\" top=\"-12\" height=\"12\" horzanchor=\"2\"/>\n"
     L"   </remotectrl>\n"
+    L"   <flash name=\"movie\" left=\"10\" top=\"150\" width=\"200\" height=\"100\" url=\"player.swf\"/>\n"
     L"  </duwindow>\n"
     L" </ducontrol>\n"
     L"</directui>\n";
 
+// The Flash control is made from the test stand-in, registered before the skin is attached.
 class HostEmbedTest : public hosttest::AttachedSkinTest {
 protected:
     HostEmbedTest() : AttachedSkinTest(kEmbedConfig) {}
+
+    static void SetUpTestSuite() {
+        OleInitialize(nullptr);
+        server_ = new standin::Server();
+        registered_ = server_->Register();
+    }
+    static void TearDownTestSuite() {
+        server_->Unregister();
+        delete server_;
+        server_ = nullptr;
+        OleUninitialize();
+    }
+
+    static standin::Server* server_;
+    static bool registered_;
 };
+standin::Server* HostEmbedTest::server_ = nullptr;
+bool HostEmbedTest::registered_ = false;
 
 TEST_F(HostEmbedTest, HwndObjSlots) {
     auto* h = Control<duHwndObj>(L"video", L"duHwndObj");
@@ -71,6 +93,37 @@ TEST_F(HostEmbedTest, RemoteCtrlSlots) {
     EXPECT_STREQ(r->GetHorzScrollBar(), L"h2");
     EXPECT_STREQ(r->GetVertScrollBar(), L"v2");
     EXPECT_STREQ(r->GetHwndObj(), L"w2");
+}
+
+TEST_F(HostEmbedTest, FlashSlots) {
+    ASSERT_TRUE(registered_);
+    auto* f = Control<duFlash>(L"movie", L"duFlash");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->GetUrl(), L"player.swf");
+    ASSERT_NE(f->GetFlash(), nullptr);
+    EXPECT_NE(f->GetControlContainer(), nullptr);
+    // The control's window is the one the inherited operations give.
+    HWND window = f->GetAttachedWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetParent(window), hwnd_);
+
+    f->SetUrl(L"other.swf");
+    EXPECT_STREQ(f->GetUrl(), L"other.swf");
+    EXPECT_EQ(f->LoadMedia(L"clip.flv"), 1);
+    EXPECT_STREQ(f->GetMediaFile(), L"clip.flv");
+    EXPECT_EQ(f->Stop(), 1);
+    server_->SetState(L"PAUSED");
+    EXPECT_EQ(f->GetPlayerState(), duFlash::kPaused);
+    f->Pause();
+    EXPECT_EQ(f->GetAllowFullScreen(), 1);
+    f->SetAllowFullScreen(FALSE);
+    EXPECT_EQ(f->GetAllowFullScreen(), 0);
+    server_->SetState(nullptr);
+
+    const std::wstring log = server_->Log();
+    for (const wchar_t* call : {L"put_Movie other.swf", L"jwStop", L"put_AllowFullScreen false"})
+        EXPECT_NE(log.find(call), std::wstring::npos) << call;
+    EXPECT_EQ(f->DetachWindow(), window);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
@@ -65,6 +66,7 @@ const std::vector<ControlClass>& Classes() {
         Row<duTabButton>("duTabButton", "tabbutton"),
         Row<duPage>("duPage", "page"),
         Row<duHwndObj>("duHwndObj", "hwndobj"),
+        Row<duFlash>("duFlash", "flash"),
         Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
     };
     return classes;

@@ -5,6 +5,7 @@
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
 #include "controls/duLEDTimer.h"
+#include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
 #include "controls/duPie.h"
@@ -42,8 +43,9 @@ const PluginClass kControlClasses[] = {
     // Tab buttons and the pager.
     {L"tabbutton", &MakePlugin<duTabButton>},
     {L"page", &MakePlugin<duPage>},
-    // Embedded windows and the remote scroll control.
+    // Embedded windows, the Flash control and the remote scroll control.
     {L"hwndobj", &MakePlugin<duHwndObj>},
+    {L"flash", &MakePlugin<duFlash>},
     {L"remotectrl", &MakePlugin<duRemoteCtrl>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
