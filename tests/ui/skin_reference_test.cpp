@@ -14,10 +14,13 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duFlash.h"
+#include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
+#include "controls/duRemoteCtrl.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -66,6 +69,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duMenu>("duMenu", "menu"),
         Row<duMenuItem>("duMenuItem", "menuitem"),
         Row<duMenuBar>("duMenuBar", "menubar"),
+        Row<duHwndObj>("duHwndObj", "hwndobj"),
+        Row<duFlash>("duFlash", "flash"),
+        Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
     };
     return classes;
 }

@@ -5,9 +5,12 @@
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
 #include "controls/duLEDTimer.h"
+#include "controls/duFlash.h"
+#include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
+#include "controls/duRemoteCtrl.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -47,6 +50,10 @@ const PluginClass kControlClasses[] = {
     {L"menu", &MakePlugin<duMenu>},
     {L"menuitem", &MakePlugin<duMenuItem>},
     {L"menubar", &MakePlugin<duMenuBar>},
+    // Embedded windows, the Flash control and the remote scroll control.
+    {L"hwndobj", &MakePlugin<duHwndObj>},
+    {L"flash", &MakePlugin<duFlash>},
+    {L"remotectrl", &MakePlugin<duRemoteCtrl>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

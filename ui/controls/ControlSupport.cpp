@@ -145,6 +145,11 @@ bool CursorPosition(duPlugin* plugin, POINT* pt) {
     return true;
 }
 
+HWND HostWindowOf(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->Window() : nullptr;
+}
+
 }  // namespace controls
 
 namespace controls {

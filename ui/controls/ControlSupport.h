@@ -75,6 +75,8 @@ void InvalidateWindow(duPlugin* plugin);
 // The mouse pointer's position in the client coordinates of the plugin's window; false (and
 // nothing stored) when the window is not attached.
 bool CursorPosition(duPlugin* plugin, POINT* pt);
+// The window the plugin is painted into, while it is attached; null otherwise.
+HWND HostWindowOf(duPlugin* plugin);
 
 }  // namespace controls
 
