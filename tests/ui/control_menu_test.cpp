@@ -513,7 +513,9 @@ TEST_F(MenuTest, HostsThatDeleteThingsInTheirHandlers) {
          1},
         {"the whole menu ended in DUM_MENUCLICK",
          [](const Notification& n) {
-             if (n.code == DUM_MENUCLICK) EXPECT_EQ(Plugin_EndMenu(), 1);
+             if (n.code == DUM_MENUCLICK) {
+                 EXPECT_EQ(Plugin_EndMenu(), 1);
+             }
              return LRESULT{0};
          },
          1},

@@ -5,24 +5,61 @@
 //
 //   notify <code> <DUM name> "<control name>" <param1> <param2>
 //
-//   skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]
+//   skinview <skin folder or .zip> <window name> [options]
 //
-// --png FILE     paints the window once into a 32-bit surface and writes it, alpha included, as a
-//                PNG; then exits without showing the window.
-// --exit-after   closes the window after MS milliseconds.
+// --password PW        the password of a zip skin.
+// --png FILE           paints the window once into a 32-bit surface and writes it, alpha included, as
+//                      a PNG; then exits without showing the window (native child windows are not in it).
+// --exit-after MS      closes the window after MS milliseconds.
+// --popup WIN MENU     a right click in the window opens the popup menu MENU of skin window WIN there.
+// --menubar NAME       hands the menubar NAME a sample native menu (File, Playback, View, Help).
+// --attach NAME        puts a sample native child window on the hwndobj NAME.
+// --open-popup X Y     opens the --popup menu at client point (X, Y) once the window is shown.
+// --hover ITEM         then rests the pointer on the menu item ITEM (its sub-menu opens).
+// --shot FILE          once all that is on the screen, copies the window and its open menus from the
+//                      screen into a PNG and exits.
 #include <tesselui/TesselUI.h>
 
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <tesselui/EmbedControls.h>
+#include <tesselui/MenuControls.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
 const wchar_t kHostClass[] = L"SkinViewHost";
+const wchar_t kVideoClass[] = L"SkinViewVideo";
 constexpr UINT_PTR kExitTimer = 1;
+constexpr UINT kStepMs = 150;
+constexpr UINT kMenuBarFirstCommand = 100;
+
+struct Options {
+    std::wstring png;
+    std::wstring shot;
+    std::string password;
+    bool hasPassword = false;
+    UINT exitAfter = 0;
+    std::wstring popupWindow, popupMenu;
+    std::wstring menuBar;
+    std::wstring attach;
+    bool openPopup = false;
+    POINT openAt{};
+    std::wstring hover;
+};
+
+// What the host window needs while it runs.
+struct Host {
+    Options options;
+    duWindowManager* style = nullptr;
+    HWND window = nullptr;
+};
+Host g_host;
 
 const char* const kCodeNames[] = {
     "",
@@ -96,11 +133,40 @@ void PrintNotification(duPlugin* plugin, const DUNOTIFY& notify) {
     fflush(stdout);
 }
 
+bool HasPopup() {
+    return !g_host.options.popupWindow.empty() && !g_host.options.popupMenu.empty();
+}
+
+// Opens the --popup menu at the client point; returns when it has closed, false when it could not
+// be shown.
+bool OpenPopup(HWND hwnd, POINT at) {
+    ClientToScreen(hwnd, &at);
+    if (!Plugin_TrackPopupMenu(hwnd, g_host.style, g_host.options.popupWindow.c_str(),
+                               g_host.options.popupMenu.c_str(), at.x, at.y, 0)) {
+        fputs("skinview: the popup menu could not be shown\n", stderr);
+        return false;
+    }
+    return true;
+}
+
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DIRECTUI_NOTIFY:
             PrintNotification(reinterpret_cast<duPlugin*>(wParam), *reinterpret_cast<const DUNOTIFY*>(lParam));
             return 0;
+        case WM_RBUTTONUP:
+            if (HasPopup()) {
+                OpenPopup(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+                return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == 0 && lParam == 0) {
+                printf("command %u\n", LOWORD(wParam));
+                fflush(stdout);
+                return 0;
+            }
+            break;
         case WM_TIMER:
             if (wParam == kExitTimer) {
                 DestroyWindow(hwnd);
@@ -162,47 +228,266 @@ bool WritePng(HWND hwnd, const std::wstring& file) {
     return saved;
 }
 
+// The sample native child window of --attach: what a player's video window would be.
+LRESULT CALLBACK VideoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        // A dark picture with a lighter band, so that the window's extent shows in a screenshot.
+        HBRUSH dark = CreateSolidBrush(RGB(24, 28, 40));
+        HBRUSH band = CreateSolidBrush(RGB(52, 70, 110));
+        FillRect(dc, &client, dark);
+        RECT middle = client;
+        middle.top = client.bottom / 3;
+        middle.bottom = client.bottom * 2 / 3;
+        FillRect(dc, &middle, band);
+        DeleteObject(band);
+        DeleteObject(dark);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(235, 240, 250));
+        DrawTextW(dc, L"native child window", -1, &middle, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The plugin NAME of the window, when its class is `className`; a message otherwise.
+duPlugin* PluginOfClass(HWND hwnd, const std::wstring& name, const wchar_t* className) {
+    duPlugin* plugin = GetPluginByName(hwnd, name.c_str());
+    if (!plugin || wcscmp(plugin->GetClassName(), className) != 0) {
+        fprintf(stderr, "skinview: no %ls named \"%ls\" in the window\n", className, name.c_str());
+        return nullptr;
+    }
+    return plugin;
+}
+
+bool AttachSampleWindow(HWND hwnd, const std::wstring& name) {
+    duPlugin* plugin = PluginOfClass(hwnd, name, L"duHwndObj");
+    if (!plugin) return false;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = VideoProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kVideoClass;
+    RegisterClassW(&wc);
+    // The control places, shows and hides it from now on.
+    HWND video = CreateWindowExW(0, kVideoClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, hwnd, nullptr,
+                                 wc.hInstance, nullptr);
+    return static_cast<duHwndObj*>(plugin)->AttachWindow(video) != 0;
+}
+
+bool GiveSampleMenu(HWND hwnd, const std::wstring& name) {
+    duPlugin* plugin = PluginOfClass(hwnd, name, L"duMenuBar");
+    if (!plugin) return false;
+    const struct {
+        const wchar_t* title;
+        std::vector<const wchar_t*> commands;
+    } entries[] = {
+        {L"&File", {L"&Open file...", L"Open &address...", L"E&xit"}},
+        {L"&Playback", {L"&Play / pause", L"&Stop", L"&Next episode"}},
+        {L"&View", {L"&Full screen", L"&Always on top"}},
+        {L"&Help", {L"&About"}},
+    };
+    HMENU bar = CreateMenu();
+    UINT command = kMenuBarFirstCommand;
+    for (const auto& entry : entries) {
+        HMENU dropDown = CreatePopupMenu();
+        for (const wchar_t* text : entry.commands) AppendMenuW(dropDown, MF_STRING, command++, text);
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(dropDown), entry.title);
+    }
+    static_cast<duMenuBar*>(plugin)->SetMenu(bar);  // the bar owns it from now on
+    return true;
+}
+
+BOOL CALLBACK CollectPopup(HWND hwnd, LPARAM param) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (IsWindowVisible(hwnd) && wcscmp(name, L"dulibMenuClass") == 0)
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+    return TRUE;
+}
+
+// The visible menu popups of this thread, the top level first.
+std::vector<HWND> OpenPopups() {
+    std::vector<HWND> popups;
+    EnumThreadWindows(GetCurrentThreadId(), CollectPopup, reinterpret_cast<LPARAM>(&popups));
+    return popups;
+}
+
+bool SavePng(HBITMAP bitmap, const std::wstring& file) {
+    Gdiplus::Bitmap picture(bitmap, nullptr);
+    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    return picture.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+// The screen under the window and its open menus, as the user sees it.
+bool WriteScreenShot(HWND hwnd, const std::wstring& file) {
+    RECT area{};
+    GetWindowRect(hwnd, &area);
+    for (HWND popup : OpenPopups()) {
+        RECT r{};
+        GetWindowRect(popup, &r);
+        UnionRect(&area, &area, &r);
+    }
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, width, height);
+    bool saved = false;
+    if (dc && surface) {
+        HGDIOBJ previous = SelectObject(dc, surface);
+        BitBlt(dc, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+        SelectObject(dc, previous);
+        saved = SavePng(surface, file);
+    }
+    if (surface) DeleteObject(surface);
+    if (dc) DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return saved;
+}
+
+// The steps of --open-popup, --hover and --shot, one per tick of a thread timer: its ticks are
+// dispatched by the menu's own loop too, so the steps go on while the menu is open.
+class ShowScript {
+public:
+    void Start() {
+        if (g_host.options.openPopup) steps_.push_back(&ShowScript::Open);
+        if (!g_host.options.hover.empty()) steps_.push_back(&ShowScript::Hover);
+        steps_.push_back(&ShowScript::Wait);  // the sub-menu opens and everything paints
+        steps_.push_back(&ShowScript::Wait);
+        if (!g_host.options.shot.empty()) steps_.push_back(&ShowScript::Shot);
+        timer_ = SetTimer(nullptr, 0, kStepMs, &ShowScript::Tick);
+    }
+    int result() const { return result_; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        ShowScript& self = script_;
+        if (self.next_ >= self.steps_.size()) return;
+        // A step may run the menu's loop, in which this timer fires again.
+        const Step step = self.steps_[self.next_++];
+        (self.*step)();
+    }
+    void Open() {
+        if (!OpenPopup(g_host.window, g_host.options.openAt)) result_ = 1;
+    }
+    void Hover() {
+        const std::vector<HWND> popups = OpenPopups();
+        duPlugin* item = nullptr;
+        HWND popup = nullptr;
+        for (HWND candidate : popups) {
+            if ((item = GetPluginByName(candidate, g_host.options.hover.c_str())) != nullptr) {
+                popup = candidate;
+                break;
+            }
+        }
+        if (!item) {
+            fprintf(stderr, "skinview: no menu item named \"%ls\" is open\n", g_host.options.hover.c_str());
+            result_ = 1;
+            return;
+        }
+        RECT r{};
+        Plugin_GetRect(item, &r);
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(popup, &screen);
+        // The pointer really goes there, so that the popup's own hover tracking agrees.
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    }
+    void Wait() {}
+    void Shot() {
+        if (!WriteScreenShot(g_host.window, g_host.options.shot)) {
+            fputs("skinview: the screenshot could not be written\n", stderr);
+            result_ = 1;
+        }
+        KillTimer(nullptr, timer_);
+        Plugin_EndMenu();
+        PostMessageW(g_host.window, WM_CLOSE, 0, 0);
+    }
+
+    using Step = void (ShowScript::*)();
+    static ShowScript script_;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    UINT_PTR timer_ = 0;
+    int result_ = 0;
+
+public:
+    static ShowScript& Instance() { return script_; }
+};
+ShowScript ShowScript::script_;
+
 int Usage() {
-    fputs("usage: skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]\n",
+    fputs("usage: skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]\n"
+          "                [--popup WINDOW MENU] [--menubar NAME] [--attach NAME] [--open-popup X Y]\n"
+          "                [--hover ITEM] [--shot FILE]\n",
           stderr);
     return 2;
+}
+
+// Reads the options after the window name; false for an unknown option or a missing value.
+bool ReadOptions(int argc, wchar_t** argv, Options* options) {
+    for (int i = 3; i < argc; ++i) {
+        const std::wstring option = argv[i];
+        const auto values = [&](int count) { return i + count < argc; };
+        if (option == L"--png" && values(1)) {
+            options->png = argv[++i];
+        } else if (option == L"--shot" && values(1)) {
+            options->shot = argv[++i];
+        } else if (option == L"--password" && values(1)) {
+            char buffer[256] = {};
+            WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, buffer, sizeof buffer - 1, nullptr, nullptr);
+            options->password = buffer;
+            options->hasPassword = true;
+        } else if (option == L"--exit-after" && values(1)) {
+            options->exitAfter = static_cast<UINT>(_wtoi(argv[++i]));
+        } else if (option == L"--popup" && values(2)) {
+            options->popupWindow = argv[++i];
+            options->popupMenu = argv[++i];
+        } else if (option == L"--menubar" && values(1)) {
+            options->menuBar = argv[++i];
+        } else if (option == L"--attach" && values(1)) {
+            options->attach = argv[++i];
+        } else if (option == L"--open-popup" && values(2)) {
+            options->openPopup = true;
+            options->openAt.x = _wtoi(argv[++i]);
+            options->openAt.y = _wtoi(argv[++i]);
+        } else if (option == L"--hover" && values(1)) {
+            options->hover = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    // The menu to open must be named; a picture cannot be both painted and taken from the screen.
+    if (options->openPopup && !(!options->popupWindow.empty() && !options->popupMenu.empty())) return false;
+    return options->png.empty() || options->shot.empty();
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return Usage();
-    std::wstring png;
-    std::string password;
-    bool hasPassword = false;
-    UINT exitAfter = 0;
-    for (int i = 3; i < argc; ++i) {
-        const std::wstring option = argv[i];
-        if (i + 1 >= argc) return Usage();
-        if (option == L"--png") {
-            png = argv[++i];
-        } else if (option == L"--password") {
-            char buffer[256] = {};
-            WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, buffer, sizeof buffer - 1, nullptr, nullptr);
-            password = buffer;
-            hasPassword = true;
-        } else if (option == L"--exit-after") {
-            exitAfter = static_cast<UINT>(_wtoi(argv[++i]));
-        } else {
-            return Usage();
-        }
-    }
+    Options& options = g_host.options;
+    if (!ReadOptions(argc, argv, &options)) return Usage();
 
+    // The Flash control is a COM object made in place on the window.
+    OleInitialize(nullptr);
     Gdiplus::GdiplusStartupInput gdiplusInput;
     ULONG_PTR gdiplus = 0;
     Gdiplus::GdiplusStartup(&gdiplus, &gdiplusInput, nullptr);
 
-    duWindowManager* style = LoadSkin(argv[1], hasPassword ? &password : nullptr);
+    duWindowManager* style = LoadSkin(argv[1], options.hasPassword ? &options.password : nullptr);
     if (!style) {
         fputs("skinview: the skin could not be loaded\n", stderr);
         Gdiplus::GdiplusShutdown(gdiplus);
+        OleUninitialize();
         return 1;
     }
+    g_host.style = style;
     WNDCLASSW wc{};
     wc.lpfnWndProc = HostProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -210,30 +495,38 @@ int wmain(int argc, wchar_t** argv) {
     wc.lpszClassName = kHostClass;
     RegisterClassW(&wc);
     // The library sizes and places the window from the skin; a skin without a size gets this one.
-    HWND hwnd = CreateWindowExW(0, kHostClass, argv[2], WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+    // Child windows of the host are left out of its painting.
+    HWND hwnd = CreateWindowExW(0, kHostClass, argv[2], WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 400,
+                                300, nullptr, nullptr, wc.hInstance, nullptr);
+    g_host.window = hwnd;
     int result = 0;
     if (!hwnd || !WindowManager_Attach(style, hwnd, argv[2])) {
         fputs("skinview: no window of that name in the skin\n", stderr);
         result = 1;
-    } else if (!png.empty()) {
-        if (!WritePng(hwnd, png)) {
+    } else if (!options.png.empty()) {
+        if (!WritePng(hwnd, options.png)) {
             fputs("skinview: the picture could not be written\n", stderr);
             result = 1;
         }
     } else {
+        bool ready = true;
+        if (!options.attach.empty()) ready = AttachSampleWindow(hwnd, options.attach) && ready;
+        if (!options.menuBar.empty()) ready = GiveSampleMenu(hwnd, options.menuBar) && ready;
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
-        if (exitAfter) SetTimer(hwnd, kExitTimer, exitAfter, nullptr);
+        if (options.exitAfter) SetTimer(hwnd, kExitTimer, options.exitAfter, nullptr);
+        if (options.openPopup || !options.shot.empty()) ShowScript::Instance().Start();
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        result = ready ? ShowScript::Instance().result() : 1;
         hwnd = nullptr;
     }
     if (hwnd) DestroyWindow(hwnd);
     ReleaseStyle(style);
     Gdiplus::GdiplusShutdown(gdiplus);
+    OleUninitialize();
     return result;
 }

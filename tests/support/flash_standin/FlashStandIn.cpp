@@ -324,8 +324,8 @@ public:
         Log(line);
         if (!window_ && parent) {
             const RECT r = rect ? *rect : RECT{};
-            window_ = CreateWindowExW(0, L"STATIC", L"flash", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                                      r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+            window_ = CreateWindowExW(0, L"STATIC", Caption().c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER, r.left, r.top,
+                                      r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
         }
         return window_ ? S_OK : E_FAIL;
     }
@@ -400,6 +400,7 @@ public:
                     if (!text) return DISP_E_TYPEMISMATCH;
                     value = text;
                     Log(std::wstring(L"put_") + name + L" " + value);
+                    if (id == kMovie && window_) SetWindowTextW(window_, Caption().c_str());
                     return S_OK;
                 }
                 if (!result) return E_POINTER;
@@ -472,6 +473,9 @@ private:
         --g_liveObjects;
         if (g_newest == this) g_newest = nullptr;
     }
+
+    // What the stand-in's window shows: the movie it was given, so that a picture of a host shows it.
+    std::wstring Caption() const { return L"Flash stand-in\n" + (movie_.empty() ? std::wstring(L"(no movie)") : movie_); }
 
     ULONG refs_ = 1;
     EventPoint point_;

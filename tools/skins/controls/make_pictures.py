@@ -120,12 +120,12 @@ def near_check_mark(x, y):
     return min(distance_to_segment(x, y, 4, 8.5, 7, 11.5), distance_to_segment(x, y, 7, 11.5, 12, 5)) <= 1.1
 
 
-def play_icon():
+def play_icon(colour=(255, 255, 255)):
     def shade(x, y):
         # A right-pointing triangle (3,2)-(14,8)-(3,14).
         if x < 3 or y < 2 + (x - 3) * 6 / 11 or y > 14 - (x - 3) * 6 / 11:
             return None
-        return (255, 255, 255, 255)
+        return colour + (255,)
 
     return render(16, 16, shade)
 
@@ -273,6 +273,16 @@ def arrow(pointing_left, size=20):
     return render(size, size, shade)
 
 
+def menu_arrow(colour, width=8, height=10):
+    """The sub-menu arrow of a menu item: a small right-pointing triangle."""
+    def shade(x, y):
+        if 2 <= x <= 6 and abs(y - height / 2) <= (6 - x) * 4 / 4:
+            return colour + (255,)
+        return None
+
+    return render(width, height, shade)
+
+
 def main():
     faces = [
         button_face(24, 28, (86, 150, 240), (44, 104, 205), (30, 80, 170)),   # normal
@@ -293,6 +303,8 @@ def main():
     ]))
     write_png("arrows.png", 40, 20, side_by_side([arrow(True), arrow(False)]))
     write_png("landscape.png", 320, 220, landscape())
+    write_png("menuplay.png", 16, 16, play_icon((40, 110, 220)))
+    write_png("menuarrow.png", 16, 10, side_by_side([menu_arrow((60, 70, 90)), menu_arrow((255, 255, 255))]))
     write_gif("ball.gif", 24, [(255, 255, 255), (240, 120, 30), (0, 0, 0), (120, 120, 130)],
               bouncing_ball_frames(), 8)
 
