@@ -145,6 +145,15 @@ TEST(HwndObj, FocusAndDisableReachTheWindow) {
     EXPECT_EQ(GetFocus(), w.hwnd());
     EXPECT_FALSE(video->IsFocus());
 
+    // A focus inside the hosted window's own children counts as the control's too.
+    ChildWindow inner(child.hwnd, L"EDIT");
+    ShowWindow(inner.hwnd, SW_SHOW);
+    SetFocus(inner.hwnd);
+    ASSERT_EQ(GetFocus(), inner.hwnd);
+    EXPECT_TRUE(video->IsFocus());
+    video->SetFocus(FALSE);
+    EXPECT_EQ(GetFocus(), w.hwnd());
+
     EXPECT_FALSE(Plugin_SetDisable(video, TRUE));  // answers the previous state
     EXPECT_FALSE(IsWindowEnabled(child.hwnd));
     EXPECT_TRUE(video->IsDisable());
@@ -247,7 +256,9 @@ TEST_F(FlashTest, ActivatesInPlaceAndFollowsTheControl) {
     ASSERT_NE(movie, nullptr);
     ASSERT_NE(movie->GetFlash(), nullptr);
     ASSERT_NE(movie->GetControlContainer(), nullptr);
+    // Only the events get a sink: the control's property notices are no dispatch interface.
     EXPECT_EQ(movie->SinkCount(), 1u);
+    for (const std::wstring& line : Log()) EXPECT_NE(line.rfind(L"Advise property-notify", 0), 0u) << line;
 
     // Created, given its site, shown in place in the host window (the site answers that window),
     // its events connected, then its movie and full-screen permission set.
@@ -488,6 +499,25 @@ TEST_F(FlashTest, DeletedControlIsDisconnectedFromAControlThatLivesOn) {
     // Its events now reach nobody: no sink is left to call into the freed control.
     EXPECT_EQ(server.FireCall(kPlayerReady), 0);
     server.Hold(false);
+}
+
+TEST_F(FlashTest, TheControlLetsGoOfTheObjectAndItsSinksWhenItGoes) {
+    {
+        ControlWindow w(kFlashWindow, ControlTheme());
+        ASSERT_TRUE(w.attached());
+        ASSERT_NE(Movie(w), nullptr);
+        EXPECT_EQ(server.LiveObjects(), 1);
+        Plugin_Delete(Movie(w));
+        EXPECT_EQ(server.LiveObjects(), 0) << "deleted control";
+        EXPECT_EQ(server.LiveSinks(), 0) << "deleted control";
+    }
+    {
+        ControlWindow w(kFlashWindow, ControlTheme());
+        ASSERT_TRUE(w.attached());
+        EXPECT_EQ(server.LiveObjects(), 1);
+    }
+    EXPECT_EQ(server.LiveObjects(), 0) << "closed window";
+    EXPECT_EQ(server.LiveSinks(), 0) << "closed window";
 }
 
 TEST_F(FlashTest, WithoutTheFlashControlTheControlStaysEmpty) {

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -428,6 +429,32 @@ TEST_F(MenuTest, PressesInThePopupLeaveTheFocusWithTheOwner) {
     EXPECT_TRUE(script.endedTheMenu());
 }
 
+TEST_F(MenuTest, ARealClickChoosesTheItemWithoutActivatingThePopup) {
+    // Input from the device (not posted messages) asks the popup whether it activates: it must not,
+    // or the change of active window would close the menu before the click is seen.
+    ShowWindow(w.hwnd(), SW_SHOW);
+    SetForegroundWindow(w.hwnd());
+    std::vector<std::function<void()>> steps = {[&] {
+        HWND popup = menupopup::TopPopup();
+        POINT at{50, 10};
+        ClientToScreen(popup, &at);
+        SetCursorPos(at.x, at.y);
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_MOUSE;
+        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, input, sizeof(INPUT));
+    }};
+    // The input comes back through the display server: the menu stays open a while for it (it closes
+    // at once when the click arrives).
+    steps.resize(200, [] {});
+    MenuScript script(steps);
+    EXPECT_EQ(Track(), 1);
+    EXPECT_FALSE(script.endedTheMenu());
+    EXPECT_EQ(Clicks(), std::vector<std::wstring>{L"a"});
+    EXPECT_EQ(GetActiveWindow(), w.hwnd());
+}
+
 TEST_F(MenuTest, ActivatingAnotherWindowClosesTheMenu) {
     skintest::HostWindow other(50, 50);
     HWND popup = nullptr;
@@ -588,6 +615,52 @@ TEST_F(MenuTest, TheKeyboardMovesOpensClosesAndChooses) {
     EXPECT_EQ(hot, expectedHot);
     EXPECT_EQ(levels, expectedLevels);
     EXPECT_EQ(Clicks(), std::vector<std::wstring>{L"a"});
+}
+
+TEST_F(MenuTest, ASubMenuIsOpenedOnceWhileThePointerRestsOnItsItem) {
+    // The host refuses the sub-menu by deleting it while it is announced; then Esc closes a sub-menu
+    // that did open. Neither comes back while the pointer moves on over the same item.
+    bool refuse = true;
+    answer = [&](const Notification& n) {
+        if (refuse && n.code == DUM_MENUINIT && wcscmp(n.plugin->GetName(), L"sm") == 0) Plugin_Delete(n.plugin);
+        return LRESULT{0};
+    };
+    HWND popup = nullptr;
+    std::vector<bool> open;
+    const auto announced = [&] {
+        const std::vector<std::wstring> log = Log();
+        return std::count(log.begin(), log.end(), L"51:sm");
+    };
+    std::vector<long> announcements;
+    MenuScript script({[&] {
+                           popup = menupopup::TopPopup();
+                           PostMove(popup, 50, 30);
+                       },
+                       [&] { PostMove(popup, 52, 31); },
+                       [&] { PostMove(popup, 54, 32); },
+                       [&] {
+                           announcements.push_back(static_cast<long>(announced()));
+                           open.push_back(menupopup::ChildPopup(popup) != nullptr);
+                           refuse = false;
+                           PostMove(popup, 50, 10);  // onto a
+                       },
+                       [&] { PostMove(popup, 50, 30); },  // back onto b: it opens
+                       [&] {
+                           open.push_back(menupopup::ChildPopup(popup) != nullptr);
+                           PostKey(w.hwnd(), VK_ESCAPE);
+                       },
+                       [&] {
+                           open.push_back(menupopup::ChildPopup(popup) != nullptr);
+                           PostMove(popup, 52, 31);
+                       },
+                       [&] { PostMove(popup, 54, 32); },
+                       [&] {
+                           open.push_back(menupopup::ChildPopup(popup) != nullptr);
+                           announcements.push_back(static_cast<long>(announced()));
+                       }});
+    EXPECT_EQ(Track(), 1);
+    EXPECT_EQ(open, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(announcements, (std::vector<long>{1, 2}));
 }
 
 TEST_F(MenuTest, EscapeOnTheTopLevelClosesTheMenu) {

@@ -64,8 +64,8 @@ ULONG EventSink::Release() {
     return left;
 }
 
-void EventSink::LoadNames(IUnknown* control) {
-    if (!control) return;
+EventSink::EventsKind EventSink::LoadNames(IUnknown* control) {
+    if (!control) return EventsKind::kUnknown;
     names_.clear();
     // The object's own type information, when it has some, may be the class's; else its class
     // information.
@@ -74,19 +74,25 @@ void EventSink::LoadNames(IUnknown* control) {
     UINT count = 0;
     if (dispatch && SUCCEEDED(dispatch->GetTypeInfoCount(&count)) && count > 0) {
         win32::com_ptr<ITypeInfo> own;
-        if (SUCCEEDED(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, own.put())) && own && LoadFrom(own.get())) return;
+        if (SUCCEEDED(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, own.put())) && own) {
+            const EventsKind kind = LoadFrom(own.get());
+            if (kind != EventsKind::kUnknown) return kind;
+        }
     }
     win32::com_ptr<IProvideClassInfo> provider;
     control->QueryInterface(IID_IProvideClassInfo, provider.put_void());
     win32::com_ptr<ITypeInfo> classInfo;
-    if (provider && SUCCEEDED(provider->GetClassInfo(classInfo.put())) && classInfo) LoadFrom(classInfo.get());
+    if (provider && SUCCEEDED(provider->GetClassInfo(classInfo.put())) && classInfo) return LoadFrom(classInfo.get());
+    return EventsKind::kUnknown;
 }
 
-bool EventSink::LoadFrom(ITypeInfo* classInfo) {
+EventSink::EventsKind EventSink::LoadFrom(ITypeInfo* classInfo) {
     TYPEATTR* classAttr = nullptr;
-    if (FAILED(classInfo->GetTypeAttr(&classAttr)) || !classAttr) return false;
-    const UINT interfaces = classAttr->typekind == TKIND_COCLASS ? classAttr->cImplTypes : 0;
+    if (FAILED(classInfo->GetTypeAttr(&classAttr)) || !classAttr) return EventsKind::kUnknown;
+    const bool isClass = classAttr->typekind == TKIND_COCLASS;
+    const UINT interfaces = isClass ? classAttr->cImplTypes : 0;
     classInfo->ReleaseTypeAttr(classAttr);
+    if (!isClass) return EventsKind::kUnknown;
     for (UINT i = 0; i < interfaces; ++i) {
         HREFTYPE ref = 0;
         win32::com_ptr<ITypeInfo> info;
@@ -96,9 +102,11 @@ bool EventSink::LoadFrom(ITypeInfo* classInfo) {
         TYPEATTR* attr = nullptr;
         if (FAILED(info->GetTypeAttr(&attr)) || !attr) continue;
         const bool match = attr->guid == events_;
+        const bool dispatch = attr->typekind == TKIND_DISPATCH || (attr->wTypeFlags & TYPEFLAG_FDUAL) != 0;
         const UINT functions = attr->cFuncs;
         info->ReleaseTypeAttr(attr);
         if (!match) continue;
+        if (!dispatch) return EventsKind::kOther;
         for (UINT f = 0; f < functions; ++f) {
             FUNCDESC* desc = nullptr;
             if (FAILED(info->GetFuncDesc(f, &desc)) || !desc) continue;
@@ -109,9 +117,10 @@ bool EventSink::LoadFrom(ITypeInfo* classInfo) {
             if (SUCCEEDED(info->GetNames(id, &name, 1, &got)) && got == 1 && name) names_[id] = name;
             win32::unique_bstr owner(name);
         }
-        return true;
+        return EventsKind::kDispatch;
     }
-    return false;
+    // The class does not list the interface among its own (e.g. IPropertyNotifySink).
+    return EventsKind::kOther;
 }
 
 std::wstring EventSink::NameOf(DISPID id) const {

@@ -75,9 +75,15 @@ class EventSink : public IDispatch {
 public:
     EventSink(EventListener* listener, const IID& events) : listener_(listener), events_(events) {}
 
+    // What the control's class information says of the interface `events`.
+    enum class EventsKind {
+        kDispatch,  // a dispatch (or dual) interface of the class: this sink serves it
+        kOther,     // not a dispatch interface of the class: a sink must not be connected to it
+        kUnknown,   // the control has no class information
+    };
     // Fills the name table from the class information of `control` (its own type information first,
     // else IProvideClassInfo): the functions of the class's interface whose identifier is `events`.
-    void LoadNames(IUnknown* control);
+    EventsKind LoadNames(IUnknown* control);
     void Detach() { listener_ = nullptr; }
     const IID& Events() const { return events_; }
     // The event's name as the table gives it, or the id in decimal.
@@ -98,8 +104,9 @@ public:
 
 private:
     virtual ~EventSink() = default;
-    // Enters the functions of an interface that is this sink's event interface.
-    bool LoadFrom(ITypeInfo* classInfo);
+    // Enters the functions of the class's interface that is this sink's event interface; kUnknown
+    // when `classInfo` is not the information of a class.
+    EventsKind LoadFrom(ITypeInfo* classInfo);
 
     EventListener* listener_;
     IID events_;

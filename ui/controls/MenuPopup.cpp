@@ -30,6 +30,8 @@ struct PopupRecord {
     HWND parentPopup = nullptr;
     HWND childPopup = nullptr;
     duMenu* menu = nullptr;  // checked against the registry before each use
+    // The item the keyboard made hot, whose sub-menu the pointer may still open once; only compared.
+    duMenuItem* keyboardHot = nullptr;
     // Until the window takes the record at its creation, the caller's owner of it.
     std::unique_ptr<PopupRecord>* holder = nullptr;
 };
@@ -317,6 +319,7 @@ std::vector<duMenuItem*> KeyboardItems(duMenu* menu) {
 
 void OpenFromKeyboard(PopupRecord* level, duMenuItem* item) {
     const HWND hwnd = level->hwnd;
+    level->keyboardHot = nullptr;
     OpenChild(level, item);
     PopupRecord* parent = RecordOf(hwnd);
     PopupRecord* child = parent ? RecordOf(parent->childPopup) : nullptr;
@@ -542,8 +545,13 @@ void MakeHot(duMenuItem* item, bool openChild) {
     PopupRecord* level = RecordOf(menu->GetPopupWindow());
     const bool wantsChild = openChild && item->HasChildMenu() && level;
     if (item->GetState() == DU_STATE_OVER) {
-        // Made hot by the keyboard: the pointer now opens its sub-menu.
-        if (wantsChild && !item->HasOpenChildMenu()) OpenChild(level, item);
+        // Made hot by the keyboard: the pointer's first move onto it opens its sub-menu. Any other
+        // hot item stays as it is, so a sub-menu that did not open, or that the keyboard closed, is
+        // not made again on every move.
+        if (wantsChild && level->keyboardHot == item && !item->HasOpenChildMenu()) {
+            level->keyboardHot = nullptr;
+            OpenChild(level, item);
+        }
         return;
     }
     duMenuItem* previous = menu->GetHotItem();
@@ -561,6 +569,7 @@ void MakeHot(duMenuItem* item, bool openChild) {
     item->SetState(DU_STATE_OVER);
     controls::Redraw(item, FALSE);
     level = RecordOf(menu->GetPopupWindow());
+    if (level) level->keyboardHot = openChild ? nullptr : item;
     if (wantsChild && level && IsValidPlugin(item)) OpenChild(level, item);
 }
 

@@ -59,7 +59,9 @@ void duFlash::CreateControl() {
     GetRect(&rect);
     object->DoVerb(OLEIVERB_SHOW, nullptr, container, 0, host, &rect);
 
-    // Every connection point of the control gets a sink that reports here.
+    // Every connection point of the control whose interface is a dispatch interface gets a sink that
+    // reports here. The sink answers only IDispatch: connected to another kind of interface (say
+    // IPropertyNotifySink) it would be called through the wrong table.
     win32::com_ptr<IConnectionPointContainer> points = object.query<IConnectionPointContainer>();
     win32::com_ptr<IEnumConnectionPoints> list;
     if (points && SUCCEEDED(points->EnumConnectionPoints(list.put())) && list) {
@@ -69,7 +71,13 @@ void duFlash::CreateControl() {
             IID events{};
             if (FAILED(point->GetConnectionInterface(&events))) continue;
             auto* sink = new flash::EventSink(this, events);
-            sink->LoadNames(object.get());
+            const flash::EventSink::EventsKind kind = sink->LoadNames(object.get());
+            if (kind == flash::EventSink::EventsKind::kOther ||
+                (kind == flash::EventSink::EventsKind::kUnknown && events == IID_IPropertyNotifySink)) {
+                sink->Detach();
+                sink->Release();
+                continue;
+            }
             Connection connection;
             if (SUCCEEDED(point->Advise(static_cast<IDispatch*>(sink), &connection.cookie))) {
                 connection.point = point;

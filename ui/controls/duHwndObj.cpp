@@ -4,8 +4,19 @@
 
 using namespace controls;
 
+namespace {
+
+// True when the keyboard focus is in `window` or one of its descendants (an edit inside a hosted
+// container, say).
+bool HoldsFocus(HWND window) {
+    HWND focus = GetFocus();
+    return focus && (focus == window || IsChild(window, focus));
+}
+
+}  // namespace
+
 BOOL duHwndObjBase::IsFocus() {
-    if (HWND window = LiveWindow()) return GetFocus() == window ? TRUE : FALSE;
+    if (HWND window = LiveWindow()) return HoldsFocus(window) ? TRUE : FALSE;
     return BaseClass::IsFocus();
 }
 
@@ -20,7 +31,7 @@ void duHwndObjBase::SetFocus(BOOL focus) {
     if (HWND window = LiveWindow()) {
         if (focus) {
             ::SetFocus(window);
-        } else if (HWND host = OwnerWindow(); host && GetFocus() == window) {
+        } else if (HWND host = OwnerWindow(); host && HoldsFocus(window)) {
             // Only a focus the hosted window still holds goes back to the host window.
             ::SetFocus(host);
         }

@@ -96,10 +96,13 @@ ITypeInfo* ClassInfo() {
 class StandInFlash;
 StandInFlash* g_newest = nullptr;
 
-// The event connection point: any number of sinks, each kept with one reference.
+// A connection point: any number of sinks, each kept with one reference. The control has two: its
+// events (logged as "Advise N") and property change notices (IPropertyNotifySink, logged as
+// "Advise property-notify N"), which a container must not answer with its event sink.
 class EventPoint : public IConnectionPoint {
 public:
-    explicit EventPoint(IConnectionPointContainer* owner) : owner_(owner) {}
+    EventPoint(IConnectionPointContainer* owner, const IID& iid, const wchar_t* logName)
+        : owner_(owner), iid_(iid), logName_(logName) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -116,7 +119,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override {
         if (!iid) return E_POINTER;
-        *iid = kStandInEventsIid;
+        *iid = iid_;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** out) override {
@@ -128,18 +131,18 @@ public:
     HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override {
         if (!sink || !cookie) return E_POINTER;
         IDispatch* dispatch = nullptr;
-        if (FAILED(sink->QueryInterface(kStandInEventsIid, reinterpret_cast<void**>(&dispatch))) || !dispatch) {
-            Log(L"Advise refused");
+        if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(&dispatch))) || !dispatch) {
+            Log(L"Advise " + logName_ + L"refused");
             return CONNECT_E_CANNOTCONNECT;
         }
         sinks_.push_back({++lastCookie_, dispatch});
         ++g_liveSinks;
         *cookie = lastCookie_;
-        Log(L"Advise " + std::to_wstring(lastCookie_));
+        Log(L"Advise " + logName_ + std::to_wstring(lastCookie_));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
-        Log(L"Unadvise " + std::to_wstring(cookie));
+        Log(L"Unadvise " + logName_ + std::to_wstring(cookie));
         for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
             if (it->cookie != cookie) continue;
             IDispatch* sink = it->sink;
@@ -181,14 +184,18 @@ private:
         IDispatch* sink;
     };
     IConnectionPointContainer* owner_;
+    IID iid_;
+    std::wstring logName_;
     std::vector<Connection> sinks_;
     DWORD lastCookie_ = 0;
 };
 
-// The one-point enumerator of EnumConnectionPoints.
+// The enumerator of EnumConnectionPoints.
 class PointEnum final : public IEnumConnectionPoints {
 public:
-    explicit PointEnum(IConnectionPoint* point) : point_(point) { point_->AddRef(); }
+    explicit PointEnum(std::vector<IConnectionPoint*> points) : points_(std::move(points)) {
+        for (IConnectionPoint* point : points_) point->AddRef();
+    }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -204,7 +211,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG left = --refs_;
         if (!left) {
-            point_->Release();
+            for (IConnectionPoint* point : points_) point->Release();
             delete this;
         }
         return left;
@@ -212,18 +219,17 @@ public:
     HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** out, ULONG* fetched) override {
         if (!out) return E_POINTER;
         ULONG given = 0;
-        if (count > 0 && next_ == 0) {
-            out[0] = point_;
-            point_->AddRef();
-            given = 1;
-            next_ = 1;
+        while (given < count && next_ < points_.size()) {
+            out[given] = points_[next_++];
+            out[given]->AddRef();
+            ++given;
         }
         if (fetched) *fetched = given;
         return given == count ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
         next_ += count;
-        return next_ <= 1 ? S_OK : S_FALSE;
+        return next_ <= points_.size() ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Reset() override {
         next_ = 0;
@@ -233,9 +239,9 @@ public:
 
 private:
     ~PointEnum() = default;
-    IConnectionPoint* point_;
+    std::vector<IConnectionPoint*> points_;
     ULONG refs_ = 1;
-    ULONG next_ = 0;
+    size_t next_ = 0;
 };
 
 // Dispatch ids of the control's automation interface.
@@ -247,7 +253,7 @@ class StandInFlash final : public IOleObject,
                      public IConnectionPointContainer,
                      public IProvideClassInfo {
 public:
-    StandInFlash() : point_(this) {
+    StandInFlash() : point_(this, kStandInEventsIid, L""), propertyPoint_(this, IID_IPropertyNotifySink, L"property-notify ") {
         ++g_liveObjects;
         g_newest = this;
         allowFullScreen_ = L"false";
@@ -433,15 +439,16 @@ public:
     // IConnectionPointContainer
     HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** out) override {
         if (!out) return E_POINTER;
-        *out = new PointEnum(&point_);
+        *out = new PointEnum({&point_, &propertyPoint_});
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
-        if (iid != kStandInEventsIid) return CONNECT_E_NOCONNECTION;
-        *out = &point_;
-        point_.AddRef();
+        EventPoint* point = iid == kStandInEventsIid ? &point_ : iid == IID_IPropertyNotifySink ? &propertyPoint_ : nullptr;
+        if (!point) return CONNECT_E_NOCONNECTION;
+        *out = point;
+        point->AddRef();
         return S_OK;
     }
 
@@ -468,6 +475,7 @@ public:
 private:
     ~StandInFlash() {
         point_.ReleaseAll();
+        propertyPoint_.ReleaseAll();
         if (site_) site_->Release();
         if (window_ && IsWindow(window_)) DestroyWindow(window_);
         --g_liveObjects;
@@ -479,6 +487,7 @@ private:
 
     ULONG refs_ = 1;
     EventPoint point_;
+    EventPoint propertyPoint_;
     IOleClientSite* site_ = nullptr;
     HWND window_ = nullptr;
     std::wstring movie_;
