@@ -70,6 +70,39 @@ TEST(LoaderTest, FolderSkinFromThePathOfAnyFileInIt) {
     EXPECT_TRUE(AttachesWithChild(ansi.get()));
 }
 
+TEST(LoaderTest, FolderSkinReadsOnlyFilesInItsFolder) {
+    TempDir dir;
+    CreateDirectoryW((dir / L"skin").c_str(), nullptr);
+    CreateDirectoryW((dir / L"skin\\sub").c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(dir / L"skin\\config.xml", Config()));
+    ASSERT_TRUE(WriteBytes(dir / L"skin\\sub\\pic.txt", "123"));
+    ASSERT_TRUE(WriteBytes(dir / L"secret.txt", "secret"));
+    StylePtr style(LoadStyleW((dir / L"skin\\config.xml").c_str()));
+    ASSERT_NE(style, nullptr);
+
+    const struct {
+        std::wstring name;
+        long long size;
+    } cases[] = {
+        {L"sub\\pic.txt", 3},
+        {L"sub/pic.txt", 3},
+        {L".\\sub\\\\pic.txt", 3},
+        {L"sub\\..\\sub\\.\\pic.txt", 3},
+        {L"..\\secret.txt", -1},
+        {L"../secret.txt", -1},
+        {L"sub\\..\\..\\secret.txt", -1},
+        {dir / L"secret.txt", -1},  // absolute, with its drive
+        {L"\\" + (dir / L"secret.txt").substr(3), -1},  // from the root of the drive
+    };
+    for (const auto& c : cases) EXPECT_EQ(StreamSize(style.get(), c.name.c_str()), c.size) << c.name;
+
+    // The refusal is traced with the name, for the skin's author.
+    TraceRecorder trace;
+    EXPECT_EQ(StreamSize(style.get(), L"..\\secret.txt"), -1);
+    ASSERT_FALSE(trace.Messages().empty());
+    EXPECT_NE(trace.Messages().back().find(L"..\\secret.txt"), std::wstring::npos);
+}
+
 TEST(LoaderTest, FolderSkinFailures) {
     TempDir empty;
     EXPECT_EQ(LoadStyleW((empty / L"config.xml").c_str()), nullptr);  // no config.xml

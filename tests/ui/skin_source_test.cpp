@@ -225,4 +225,31 @@ TEST(SkinSourceTest, DamagedEncryptedDataFails) {
     }
 }
 
+TEST(PathInsideSkinFolder, KeepsNamesInsideTheFolder) {
+    const struct {
+        const wchar_t* name;
+        const wchar_t* inside;  // empty: refused
+    } cases[] = {
+        {L"a.png", L"a.png"},
+        {L"images/a.png", L"images\\a.png"},
+        {L".\\images\\\\a.png", L"images\\a.png"},
+        {L"images\\..\\a.png", L"a.png"},
+        {L"images\\.\\..\\images\\a.png", L"images\\a.png"},
+        {L"..\\a.png", L""},
+        {L"images\\..\\..\\a.png", L""},
+        {L"images\\..", L""},
+        {L"C:\\a.png", L""},
+        {L"C:a.png", L""},
+        {L"\\a.png", L""},
+        {L"\\\\server\\share\\a.png", L""},
+        {L"\\\\?\\C:\\a.png", L""},
+        {L"/a.png", L""},
+        {L"", L""},
+        {nullptr, L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PathInsideSkinFolder(c.name), c.inside) << (c.name ? c.name : L"(null)");
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 // unzip.h first: iowin32.h relies on the declarations it brings.
 #include <minizip/unzip.h>
@@ -109,6 +110,36 @@ std::string ArchiveName(const wchar_t* name) {
 constexpr unsigned long long kCryptHeaderSize = 12;
 
 }  // namespace
+
+std::wstring PathInsideSkinFolder(const wchar_t* name) {
+    if (!name || !*name) return {};
+    std::wstring text(name);
+    for (wchar_t& c : text) {
+        if (c == L'/') c = L'\\';
+    }
+    // "C:x", "\\server\share", "\\?\...", "\\root": not below the folder.
+    if (text[0] == L'\\' || (text.size() >= 2 && text[1] == L':')) return {};
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(L'\\', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring part = text.substr(start, end - start);
+        if (part == L"..") {
+            if (parts.empty()) return {};
+            parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::wstring inside;
+    for (const std::wstring& part : parts) {
+        if (!inside.empty()) inside += L'\\';
+        inside += part;
+    }
+    return inside;
+}
 
 SkinFileData ReadDiskFile(const std::wstring& path) {
     const win32::unique_handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -18,6 +18,11 @@ struct SkinFileData {
 // Reads the file at `path`; an empty result when it cannot be read.
 [[nodiscard]] SkinFileData ReadDiskFile(const std::wstring& path);
 
+// A skin file's name as a path inside the skin's folder: slashes become backslashes, empty parts and
+// "." go, ".." takes back the part before it. Empty when the name is absolute (a drive, a root, a
+// share, a device path) or climbs out of the folder, so that a skin reads only its own files.
+[[nodiscard]] std::wstring PathInsideSkinFolder(const wchar_t* name);
+
 // How the shared owner closes an archive's minizip handle (an unzFile).
 struct ZipHandleTraits {
     using handle_type = void*;

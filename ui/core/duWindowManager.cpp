@@ -131,7 +131,13 @@ SkinFileData duWindowManagerImpl::ReadSkinFile(LPCWSTR name) {
     if (archiveMode_)
         return archive_ ? archive_->Read(name, hasPassword_ ? password_.c_str() : nullptr) : SkinFileData{};
     if (basePath_.empty()) return {};
-    return ReadDiskFile(basePath_ + name);
+    // Names come from the skin (and from scripts): none reaches outside the skin's folder.
+    const std::wstring inside = PathInsideSkinFolder(name);
+    if (inside.empty()) {
+        DuTrace(L"error: [%s] is outside the skin's folder and is not read\n", name);
+        return {};
+    }
+    return ReadDiskFile(basePath_ + inside);
 }
 
 BOOL duWindowManagerImpl::OpenFile(LPCWSTR name, HGLOBAL* block, IStream** stream) {
