@@ -838,17 +838,23 @@ TEST_F(MenuBarTest, MovingToAnotherEntryWhileADropDownIsOpenSwitchesDropDowns) {
     ClientToScreen(w.hwnd(), &editScreen);
     std::vector<int> hotDuring;
     bool trackingDuring = false;
-    // The native menu runs its own loop; these steps run inside it.
-    MenuScript script({[&] {
-                           trackingDuring = bar->IsTracking();
-                           SetCursorPos(editScreen.x, editScreen.y);
-                           INPUT input{};
-                           input.type = INPUT_MOUSE;
-                           input.mi.dwFlags = MOUSEEVENTF_MOVE;
-                           SendInput(1, &input, sizeof input);
-                       },
-                       [&] { hotDuring.push_back(bar->HotEntry()); },
-                       [&] { EndMenu(); }});
+    // The native menu runs its own loop; these steps run inside it. The move comes back through the
+    // display server: the steps after it look, tick by tick, until the second drop-down has opened
+    // (a bound of a few seconds, reached only when it never opens).
+    std::vector<std::function<void()>> steps = {[&] {
+        trackingDuring = bar->IsTracking();
+        SetCursorPos(editScreen.x, editScreen.y);
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE;
+        SendInput(1, &input, sizeof input);
+    }};
+    steps.resize(300, [&] {
+        if (!hotDuring.empty() || g_openedMenus.size() < 2) return;
+        hotDuring.push_back(bar->HotEntry());
+        EndMenu();
+    });
+    MenuScript script(steps);
     w.Move(file.x, file.y);
     w.Down(file.x, file.y);
     UnhookWindowsHookEx(hook);

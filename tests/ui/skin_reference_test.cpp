@@ -26,6 +26,7 @@
 #include "controls/duStatic.h"
 #include "controls/duTabButton.h"
 #include "core/AttributeTable.h"
+#include "core/HostNotifier.h"
 #include "core/PluginFactory.h"
 #include "core/duWindow.h"
 
@@ -159,6 +160,95 @@ const char kEndMark[] = "<!-- end of attributes -->";
 
 const char kReferencePath[] = "Z:" LUMORA_SOURCE_DIR "/docs/SKINS.md";
 
+std::string ReadReference() {
+    std::ifstream in(kReferencePath, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void WriteReference(const std::string& reference) {
+    std::ofstream out(kReferencePath, std::ios::binary | std::ios::trunc);
+    out << reference;
+}
+
+bool WritingReference() {
+    return std::getenv("LUMORA_WRITE_SKINS_MD") != nullptr;
+}
+
+const char* ArgumentKind(ScriptArg kind) {
+    switch (kind) {
+        case ScriptArg::kInt:
+            return "integer";
+        case ScriptArg::kObject:
+            return "control";
+        default:
+            return "(none)";
+    }
+}
+
+// The notification codes a host receives, with the script event each one calls.
+std::string NotificationBlock() {
+    struct Code {
+        UINT code;
+        const char* name;
+    };
+#define LUMORA_CODE(name) {name, #name}
+    const Code codes[] = {
+        LUMORA_CODE(DUM_SHOWCONTROL),      LUMORA_CODE(DUM_MOUSEIN),          LUMORA_CODE(DUM_MOUSELEAVE),
+        LUMORA_CODE(DUM_MOUSELDOWN),       LUMORA_CODE(DUM_MOUSELUP),         LUMORA_CODE(DUM_MOUSERDOWN),
+        LUMORA_CODE(DUM_MOUSERUP),         LUMORA_CODE(DUM_MOUSEHOVER),       LUMORA_CODE(DUM_MOUSEDBCLICK),
+        LUMORA_CODE(DUM_KILLFOCUS),        LUMORA_CODE(DUM_SETFOCUS),         LUMORA_CODE(DUM_BTNCLICK),
+        LUMORA_CODE(DUM_BTNDBCLICK),       LUMORA_CODE(DUM_CKCLICK),          LUMORA_CODE(DUM_COMBOSELCHANGE),
+        LUMORA_CODE(DUM_IMPEXPAND),        LUMORA_CODE(DUM_LBSELCHANGED),     LUMORA_CODE(DUM_LBHOVER),
+        LUMORA_CODE(DUM_LBRBUTTONDOWN),    LUMORA_CODE(DUM_LBLBUTTONDBCLICK), LUMORA_CODE(DUM_LBEXSELCHANGED),
+        LUMORA_CODE(DUM_LBEXDBCLICK),      LUMORA_CODE(DUM_LBEXHOVER),        LUMORA_CODE(DUM_LBEXCONTENTMENU),
+        LUMORA_CODE(DUM_MENUPOPUP),        LUMORA_CODE(DUM_RADIOCLICK),       LUMORA_CODE(DUM_VSCROLL),
+        LUMORA_CODE(DUM_HSCROLL),          LUMORA_CODE(DUM_TBBSELECTED),      LUMORA_CODE(DUM_SLIDERCHANGED),
+        LUMORA_CODE(DUM_LKCLICK),          LUMORA_CODE(DUM_GIFCLICK),         LUMORA_CODE(DUM_SPINCHANGE),
+        LUMORA_CODE(DUM_SPLITTERMOVED),    LUMORA_CODE(DUM_SCROLLCONTAINERSIZE), LUMORA_CODE(DUM_EDITCHANGE),
+        LUMORA_CODE(DUM_XMLSTATICHREFCLICK), LUMORA_CODE(DUM_TREEITEMCLICK),  LUMORA_CODE(DUM_TREEITEMDBCLICK),
+        LUMORA_CODE(DUM_TREEITEMRBTNCLICK), LUMORA_CODE(DUM_TREEITEMHOVER),   LUMORA_CODE(DUM_PAGECHANGED),
+        LUMORA_CODE(DUM_HEADERSORT),       LUMORA_CODE(DUM_HEADERCKCLICK),    LUMORA_CODE(DUM_TREELISTITEMCHECKED),
+        LUMORA_CODE(DUM_MENUITEMINIT),     LUMORA_CODE(DUM_MENUCLICK),        LUMORA_CODE(DUM_MENUSIZE),
+        LUMORA_CODE(DUM_MENUINIT),         LUMORA_CODE(DUM_REMOTECTRLSCROLL),
+    };
+#undef LUMORA_CODE
+    std::ostringstream out;
+    out << "| code | name | script event | param1 | param2 |\n";
+    out << "|---|---|---|---|---|\n";
+    for (const Code& code : codes) {
+        const ScriptEvent* event = ScriptEventOf(code.code);
+        out << "| " << code.code << " | `" << code.name << "` | "
+            << (event ? "`" + Utf8(event->name) + "`" : std::string("(none)")) << " | "
+            << (event ? ArgumentKind(event->first) : "(none)") << " | "
+            << (event ? ArgumentKind(event->second) : "(none)") << " |\n";
+    }
+    return out.str();
+}
+
+// Replaces (when writing) or checks the text between a mark and the end mark.
+void CheckBlock(std::string& reference, const std::string& begin, const std::string& expected, const char* what) {
+    const size_t start = reference.find(begin);
+    ASSERT_NE(start, std::string::npos) << "docs/SKINS.md has no block for " << what << ": add the line " << begin
+                                        << kEndMark;
+    const size_t body = start + begin.size();
+    const size_t end = reference.find(kEndMark, body);
+    ASSERT_NE(end, std::string::npos) << what;
+    if (WritingReference())
+        reference.replace(body, end - body, expected);
+    else
+        EXPECT_EQ(reference.substr(body, end - body), expected)
+            << what << " changed: run this test with LUMORA_WRITE_SKINS_MD=1 to update docs/SKINS.md";
+}
+
+TEST(SkinReference, TheNotificationsAndTheirScriptEventsAreInTheReference) {
+    std::string reference = ReadReference();
+    ASSERT_FALSE(reference.empty()) << kReferencePath;
+    CheckBlock(reference, "<!-- notifications -->\n", NotificationBlock(), "the notification codes");
+    if (WritingReference()) WriteReference(reference);
+}
+
 TEST(SkinReference, EveryControlClassHasItsAttributeTableInTheReference) {
     std::ifstream in(kReferencePath, std::ios::binary);
     ASSERT_TRUE(in) << kReferencePath;
@@ -167,7 +257,7 @@ TEST(SkinReference, EveryControlClassHasItsAttributeTableInTheReference) {
     std::string reference = buffer.str();
     in.close();
 
-    const bool write = std::getenv("LUMORA_WRITE_SKINS_MD") != nullptr;
+    const bool write = WritingReference();
     for (const ControlClass& cls : Classes()) {
         const std::string begin = BeginMark(cls);
         const size_t start = reference.find(begin);

@@ -2,11 +2,15 @@
 // the plugin tree that the library built: type, name, rectangle, z-order, state and text.
 //
 //   skintree <skin folder or .zip> <window name> [zip password]
+//
+// The library's messages about the skin go to standard error ("config.xml:<row>:<column>: <message>").
 #include <tesselui/TesselUI.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
+
+#include "../skin_support/DebugLines.h"
 
 namespace {
 
@@ -37,6 +41,10 @@ int wmain(int argc, wchar_t** argv) {
         fputs("usage: skintree <skin folder or .zip> <window name> [zip password]\n", stderr);
         return 2;
     }
+    skinsupport::DebugLineCapture capture([](const std::wstring& line) {
+        const std::wstring shown = skinsupport::AuthorLine(line);
+        if (!shown.empty()) fprintf(stderr, "%s\n", skinsupport::Utf8(shown).c_str());
+    });
     std::wstring path = argv[1];
     duWindowManager* style = nullptr;
     const bool zip = path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".zip") == 0;

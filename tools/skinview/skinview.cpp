@@ -6,7 +6,15 @@
 //   notify <code> <DUM name> "<control name>" <param1> <param2>
 //
 //   skinview <skin folder or .zip> <window name> [options]
+//   skinview --check <skin folder or .zip> [--password PW]
 //
+// The library's messages about the skin (a line, a column and the cause) go to standard error as
+// they come, in the form "config.xml:<row>:<column>: <message>".
+//
+// --check              loads the skin and every window of it without showing anything, prints every
+//                      problem of the skin, one per line, and exits 1 when there is any.
+// --watch              reloads the skin when one of its files changes: a good save replaces the
+//                      window, a bad one leaves the last good window and prints its problems.
 // --password PW        the password of a zip skin.
 // --png FILE           paints the window once into a 32-bit surface and writes it, alpha included, as
 //                      a PNG; then exits without showing the window (native child windows are not in it).
@@ -25,6 +33,8 @@
 
 #include <tesselui/EmbedControls.h>
 #include <tesselui/MenuControls.h>
+
+#include "../skin_support/DebugLines.h"
 
 #include <cstdio>
 #include <cwchar>
@@ -51,6 +61,7 @@ struct Options {
     bool openPopup = false;
     POINT openAt{};
     std::wstring hover;
+    bool watch = false;
 };
 
 // What the host window needs while it runs.
@@ -58,6 +69,10 @@ struct Host {
     Options options;
     duWindowManager* style = nullptr;
     HWND window = nullptr;
+    // Set while --watch puts a new window in the old one's place: its end does not end the program.
+    bool replacing = false;
+    // Set by --check, which prints only the skin's problems.
+    bool checking = false;
 };
 Host g_host;
 
@@ -152,7 +167,8 @@ bool OpenPopup(HWND hwnd, POINT at) {
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DIRECTUI_NOTIFY:
-            PrintNotification(reinterpret_cast<duPlugin*>(wParam), *reinterpret_cast<const DUNOTIFY*>(lParam));
+            if (!g_host.checking)
+                PrintNotification(reinterpret_cast<duPlugin*>(wParam), *reinterpret_cast<const DUNOTIFY*>(lParam));
             return 0;
         case WM_RBUTTONUP:
             if (HasPopup()) {
@@ -174,7 +190,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             break;
         case WM_DESTROY:
-            PostQuitMessage(0);
+            if (!g_host.replacing) PostQuitMessage(0);
             return 0;
         default:
             break;
@@ -424,7 +440,8 @@ ShowScript ShowScript::script_;
 int Usage() {
     fputs("usage: skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]\n"
           "                [--popup WINDOW MENU] [--menubar NAME] [--attach NAME] [--open-popup X Y]\n"
-          "                [--hover ITEM] [--shot FILE]\n",
+          "                [--hover ITEM] [--shot FILE] [--watch]\n"
+          "       skinview --check <skin folder or .zip> [--password PW]\n",
           stderr);
     return 2;
 }
@@ -458,6 +475,8 @@ bool ReadOptions(int argc, wchar_t** argv, Options* options) {
             options->openAt.y = _wtoi(argv[++i]);
         } else if (option == L"--hover" && values(1)) {
             options->hover = argv[++i];
+        } else if (option == L"--watch") {
+            options->watch = true;
         } else {
             return false;
         }
@@ -469,10 +488,189 @@ bool ReadOptions(int argc, wchar_t** argv, Options* options) {
 
 }  // namespace
 
+// Prints a library line for the skin's author on standard error.
+void PrintDebugLine(const std::wstring& line) {
+    const std::wstring shown = skinsupport::AuthorLine(line);
+    if (shown.empty()) return;
+    fprintf(stderr, "%s\n", skinsupport::Utf8(shown).c_str());
+    fflush(stderr);
+}
+
+void RegisterHostClass() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kHostClass;
+    RegisterClassW(&wc);
+}
+
+HWND CreateHostWindow(const wchar_t* title) {
+    // The library sizes and places the window from the skin; a skin without a size gets this one.
+    // Child windows of the host are left out of its painting.
+    return CreateWindowExW(0, kHostClass, title, WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// The names of the skin's windows. There is no call for them: asked for a window it does not have,
+// the library names them all in its message, which `lines` has caught (and which is taken out).
+std::vector<std::wstring> WindowNames(duWindowManager* style, std::vector<std::wstring>* lines) {
+    HWND probe = CreateHostWindow(L"");
+    const size_t before = lines->size();
+    WindowManager_Attach(style, probe, L"");
+    DestroyWindow(probe);
+    std::vector<std::wstring> names;
+    const std::wstring marker = L"the skin's windows: ";
+    for (size_t i = before; i < lines->size(); ++i) {
+        const size_t at = (*lines)[i].find(marker);
+        if (at == std::wstring::npos) continue;
+        std::wstring list = (*lines)[i].substr(at + marker.size());
+        lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(i));
+        if (list == L"(none)") break;
+        for (size_t start = 0; start <= list.size();) {
+            size_t end = list.find(L", ", start);
+            if (end == std::wstring::npos) end = list.size();
+            names.push_back(list.substr(start, end - start));
+            start = end + 2;
+        }
+        break;
+    }
+    return names;
+}
+
+// --check: every problem of the skin and of each of its windows, one per line on standard output.
+int CheckSkin(const std::wstring& path, const std::string* password) {
+    std::vector<std::wstring> lines;
+    int result = 0;
+    g_host.checking = true;
+    {
+        skinsupport::DebugLineCapture capture([&lines](const std::wstring& line) {
+            std::wstring shown = skinsupport::AuthorLine(line);
+            if (!shown.empty()) lines.push_back(std::move(shown));
+        });
+        duWindowManager* style = LoadSkin(path, password);
+        if (!style) {
+            result = 1;
+        } else {
+            RegisterHostClass();
+            for (const std::wstring& name : WindowNames(style, &lines)) {
+                HWND window = CreateHostWindow(name.c_str());
+                if (!WindowManager_Attach(style, window, name.c_str())) result = 1;
+                DestroyWindow(window);
+            }
+            ReleaseStyle(style);
+        }
+    }
+    for (const std::wstring& line : lines) printf("%s\n", skinsupport::Utf8(line).c_str());
+    if (!lines.empty()) result = 1;
+    if (result && lines.empty()) puts("skinview: the skin could not be loaded");
+    fflush(stdout);
+    return result;
+}
+
+// The folder whose changes --watch follows: the skin folder, or the folder of the zip file.
+std::wstring WatchedFolder(std::wstring path) {
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    if (!EndsWithZip(path)) return path;
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+}
+
+// --watch: loads the skin again and puts a new window in the place of the old one; a skin or window
+// that does not load leaves the old one as it is.
+void ReloadWatchedSkin(const std::wstring& path, const std::wstring& windowName) {
+    const Options& options = g_host.options;
+    fprintf(stderr, "skinview: the skin changed; loading it again\n");
+    duWindowManager* style = LoadSkin(path, options.hasPassword ? &options.password : nullptr);
+    if (!style) {
+        fputs("skinview: the skin could not be loaded; the last good window stays\n", stderr);
+        return;
+    }
+    HWND window = CreateHostWindow(windowName.c_str());
+    if (!window || !WindowManager_Attach(style, window, windowName.c_str())) {
+        fputs("skinview: the window could not be made; the last good window stays\n", stderr);
+        if (window) DestroyWindow(window);
+        ReleaseStyle(style);
+        return;
+    }
+    RECT old{};
+    GetWindowRect(g_host.window, &old);
+    SetWindowPos(window, nullptr, old.left, old.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!options.attach.empty()) AttachSampleWindow(window, options.attach);
+    if (!options.menuBar.empty()) GiveSampleMenu(window, options.menuBar);
+    ShowWindow(window, SW_SHOW);
+    g_host.replacing = true;
+    DestroyWindow(g_host.window);
+    g_host.replacing = false;
+    ReleaseStyle(g_host.style);
+    g_host.window = window;
+    g_host.style = style;
+    fputs("skinview: the skin was loaded again\n", stderr);
+}
+
+// The message loop; with --watch it also waits for changes in the skin's folder.
+void RunWindow(const std::wstring& path, const std::wstring& windowName) {
+    HANDLE change = INVALID_HANDLE_VALUE;
+    if (g_host.options.watch) {
+        change = FindFirstChangeNotificationW(WatchedFolder(path).c_str(), TRUE,
+                                              FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
+                                                  FILE_NOTIFY_CHANGE_SIZE);
+        if (change == INVALID_HANDLE_VALUE) fputs("skinview: the skin's folder cannot be watched\n", stderr);
+    }
+    const DWORD handles = change == INVALID_HANDLE_VALUE ? 0 : 1;
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(handles, &change, FALSE, INFINITE, QS_ALLINPUT);
+        if (handles && woke == WAIT_OBJECT_0) {
+            // An editor writes a file in several steps: wait until the folder has been quiet a moment.
+            do {
+                FindNextChangeNotification(change);
+            } while (WaitForSingleObject(change, 300) == WAIT_OBJECT_0);
+            FindNextChangeNotification(change);
+            ReloadWatchedSkin(path, windowName);
+            continue;
+        }
+        MSG msg;
+        bool quit = false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (quit) break;
+    }
+    if (change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(change);
+}
+
 int wmain(int argc, wchar_t** argv) {
+    // Lines go out as they are written, also into a pipe (an editor or a test reading them live).
+    setvbuf(stderr, nullptr, _IONBF, 0);
+    if (argc >= 3 && std::wstring(argv[1]) == L"--check") {
+        std::string password;
+        bool hasPassword = false;
+        for (int i = 3; i < argc; ++i) {
+            if (std::wstring(argv[i]) != L"--password" || i + 1 >= argc) return Usage();
+            char buffer[256] = {};
+            WideCharToMultiByte(CP_ACP, 0, argv[++i], -1, buffer, sizeof buffer - 1, nullptr, nullptr);
+            password = buffer;
+            hasPassword = true;
+        }
+        OleInitialize(nullptr);
+        Gdiplus::GdiplusStartupInput gdiplusInput;
+        ULONG_PTR gdiplus = 0;
+        Gdiplus::GdiplusStartup(&gdiplus, &gdiplusInput, nullptr);
+        const int result = CheckSkin(argv[2], hasPassword ? &password : nullptr);
+        Gdiplus::GdiplusShutdown(gdiplus);
+        OleUninitialize();
+        return result;
+    }
     if (argc < 3) return Usage();
     Options& options = g_host.options;
     if (!ReadOptions(argc, argv, &options)) return Usage();
+    skinsupport::DebugLineCapture capture(&PrintDebugLine);
 
     // The Flash control is a COM object made in place on the window.
     OleInitialize(nullptr);
@@ -488,16 +686,8 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     g_host.style = style;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kHostClass;
-    RegisterClassW(&wc);
-    // The library sizes and places the window from the skin; a skin without a size gets this one.
-    // Child windows of the host are left out of its painting.
-    HWND hwnd = CreateWindowExW(0, kHostClass, argv[2], WS_POPUP | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 400,
-                                300, nullptr, nullptr, wc.hInstance, nullptr);
+    RegisterHostClass();
+    HWND hwnd = CreateHostWindow(argv[2]);
     g_host.window = hwnd;
     int result = 0;
     if (!hwnd || !WindowManager_Attach(style, hwnd, argv[2])) {
@@ -516,16 +706,12 @@ int wmain(int argc, wchar_t** argv) {
         UpdateWindow(hwnd);
         if (options.exitAfter) SetTimer(hwnd, kExitTimer, options.exitAfter, nullptr);
         if (options.openPopup || !options.shot.empty()) ShowScript::Instance().Start();
-        MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        RunWindow(argv[1], argv[2]);
         result = ready ? ShowScript::Instance().result() : 1;
         hwnd = nullptr;
     }
     if (hwnd) DestroyWindow(hwnd);
-    ReleaseStyle(style);
+    ReleaseStyle(g_host.style);
     Gdiplus::GdiplusShutdown(gdiplus);
     OleUninitialize();
     return result;

@@ -10,15 +10,6 @@
 
 namespace {
 
-// How a notification's parameter reaches the skin's script.
-enum class ScriptArg { kEmpty, kInt, kObject };
-
-struct ScriptEvent {
-    const wchar_t* name;  // null: the code has no script event
-    ScriptArg first;
-    ScriptArg second;
-};
-
 constexpr UINT kFirstScriptCode = DUM_SHOWCONTROL;
 constexpr ScriptArg E = ScriptArg::kEmpty;
 constexpr ScriptArg I = ScriptArg::kInt;
@@ -47,12 +38,6 @@ const ScriptEvent kScriptEvents[] = {
 };
 // clang-format on
 
-const ScriptEvent* ScriptEventOf(UINT code) {
-    const UINT index = code - kFirstScriptCode;
-    if (code < kFirstScriptCode || index >= sizeof kScriptEvents / sizeof kScriptEvents[0]) return nullptr;
-    return kScriptEvents[index].name ? &kScriptEvents[index] : nullptr;
-}
-
 // An object parameter is a plugin of the same window: it is handed to the script only when it names
 // one of the window's live plugins.
 IDispatch* PluginParameter(const duZorderList& plugins, INT_PTR value) {
@@ -77,6 +62,12 @@ VARIANT ScriptValue(const duZorderList& plugins, ScriptArg kind, INT_PTR value) 
 }
 
 }  // namespace
+
+const ScriptEvent* ScriptEventOf(UINT code) {
+    const UINT index = code - kFirstScriptCode;
+    if (code < kFirstScriptCode || index >= sizeof kScriptEvents / sizeof kScriptEvents[0]) return nullptr;
+    return kScriptEvents[index].name ? &kScriptEvents[index] : nullptr;
+}
 
 HostNotifier::HostNotifier(HWND hwnd, PluginHost& host, WindowSkin& skin, PluginTable& plugins)
     : hwnd_(hwnd), host_(host), skin_(skin), plugins_(plugins) {}

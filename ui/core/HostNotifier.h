@@ -5,6 +5,18 @@
 
 #include "duObjectImpl.h"
 
+// How a notification's parameter reaches the skin's script.
+enum class ScriptArg { kEmpty, kInt, kObject };
+
+struct ScriptEvent {
+    const wchar_t* name;  // null: the code has no script event
+    ScriptArg first;
+    ScriptArg second;
+};
+
+// The script event of a notification code, or null when the code has none.
+const ScriptEvent* ScriptEventOf(UINT code);
+
 class PluginHost;
 class PluginTable;
 class WindowSkin;

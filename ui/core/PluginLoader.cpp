@@ -2,6 +2,7 @@
 
 #include "PluginFactory.h"
 #include "PluginTree.h"
+#include "SkinDiagnostics.h"
 #include "SkinDocument.h"
 #include "TypeInfo.h"
 
@@ -10,7 +11,11 @@ BOOL LoadPluginTree(duPluginBase* plugin, TiXmlElement* element, PluginHost* hos
     for (TiXmlElement* childElement = element->FirstChildElement(); childElement;
          childElement = childElement->NextSiblingElement()) {
         du_ptr<duPluginBase> child = CreatePlugin(ElementTag(childElement).c_str());
-        if (!child) continue;
+        if (!child) {
+            skindiag::Report(childElement, L"unknown element <" + ElementTag(childElement) +
+                                               L">: it is skipped with everything inside it");
+            continue;
+        }
         RegisterTypeInfo(child.get());
         duPluginBase* linked = child.release();  // the tree owns it from here
         AppendChild(plugin, linked);

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "SkinDiagnostics.h"
+
 bool NestingWithin(const std::wstring& text, int maxDepth) {
     // Skips to just after `end`, or to the end of the text.
     auto skipPast = [&text](size_t from, const wchar_t* end) {
@@ -58,11 +60,26 @@ bool ParseSkinDocument(const void* bytes, size_t size, TiXmlDocument* document) 
             text.push_back(c);
         }
     }
+    const auto* head = static_cast<const unsigned char*>(bytes);
+    if (!head || size < 2 || head[0] != 0xFF || head[1] != 0xFE) {
+        const bool utf8 = head && size >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+        const bool plain = head && size >= 1 && (head[0] == '<' || head[0] == ' ' || head[0] == '\r' || head[0] == '\n');
+        skindiag::Report(nullptr, std::wstring(L"the document must be UTF-16 (little-endian, with a byte-order mark)") +
+                                      (utf8 || plain ? L"; it looks like UTF-8 or ANSI text" : L""));
+    }
     // The reader walks elements recursively: a document nested deeper than any skin needs is refused
     // before it could exhaust the stack.
-    if (!NestingWithin(text, kMaxSkinNesting)) return false;
+    if (!NestingWithin(text, kMaxSkinNesting)) {
+        skindiag::Report(nullptr, L"elements nest deeper than " + std::to_wstring(kMaxSkinNesting) +
+                                      L" levels; the document is not read");
+        return false;
+    }
     const std::string utf8 = WideToUtf8(text.c_str());
     document->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document->Error()) {
+        skindiag::ReportAt(document->ErrorRow(), document->ErrorCol(),
+                           L"XML error: " + Utf8ToWide(document->ErrorDesc()) + L"; the skin is not loaded");
+    }
     return !document->Error();
 }
 

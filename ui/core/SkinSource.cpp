@@ -13,6 +13,8 @@
 
 #include <win32/Owners.h>
 
+#include "SkinDiagnostics.h"
+
 namespace {
 
 // Entries larger than this cannot be held in one global block of the process.
@@ -214,11 +216,16 @@ SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     // The password is for encrypted entries only: plain entries read the same with or without one
     // (minizip would decipher any entry it is given a password for).
     const bool encrypted = (info.flag & 1) != 0;
-    if (encrypted && (!password || info.compressed_size < kCryptHeaderSize)) return {};
+    if (encrypted && !password) {
+        skindiag::ReportFile(name, L"the archive's entry is encrypted: the skin needs its password");
+        return {};
+    }
+    if (encrypted && info.compressed_size < kCryptHeaderSize) return {};
     // Opening an encrypted entry deciphers its header and refuses a password whose check byte does
     // not match; a wrong password that passes it fails to inflate or fails the checksum at close.
     if (unzOpenCurrentFilePassword(zip, encrypted ? password : nullptr) != UNZ_OK) {
         unzCloseCurrentFile(zip);  // releases what a failed open may leave behind
+        if (encrypted) skindiag::ReportFile(name, L"the entry does not decrypt: the password is wrong");
         return {};
     }
 
@@ -243,6 +250,10 @@ SkinFileData ZipArchive::Read(const wchar_t* name, const char* password) {
     }
     // Closing checks the checksum of a completely read entry: a wrong password or damaged data fails.
     if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-    if (!ok) return {};
+    if (!ok) {
+        skindiag::ReportFile(name, encrypted ? L"the entry does not decrypt: the password is wrong (or the archive is damaged)"
+                                             : L"the entry is damaged: it does not inflate to its recorded size and checksum");
+        return {};
+    }
     return {std::move(block), total};
 }

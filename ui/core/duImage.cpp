@@ -9,6 +9,7 @@
 
 #include "GdiplusSession.h"
 #include "LibraryServices.h"
+#include "SkinDiagnostics.h"
 #include "SkinAttributes.h"
 #include "duResManager.h"
 #include "duResource.h"
@@ -154,7 +155,11 @@ BOOL duImage::LoadFromXml(TiXmlElement* element) {
     } else {
         Clear();
     }
-    if (!loaded) DuTrace(L"failed to loading image[%s]\n", value_);
+    if (!loaded) {
+        DuTrace(L"failed to loading image[%s]\n", value_);
+        skindiag::Report(element, std::wstring(L"image \"") + GetName() + L"\": the picture \"" + value_ +
+                                      (value_[0] ? L"\" cannot be read or decoded" : L"\" is not named (value)"));
+    }
     return loaded;
 }
 

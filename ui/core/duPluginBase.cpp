@@ -1,10 +1,13 @@
 #include "duPluginBase.h"
 
 #include <cwctype>
+#include <string>
+#include <vector>
 
 #include "AttributeTable.h"
 #include "LibraryServices.h"
 #include "PluginHost.h"
+#include "SkinDiagnostics.h"
 #include "SkinAttributes.h"
 #include "SkinDocument.h"
 #include "duResManager.h"
@@ -216,6 +219,114 @@ void duPluginBase::ReadCommonAttributes(TiXmlElement* element) {
     ReadInt(element, "taborder", &tabOrder_);
 }
 
+namespace {
+
+// The attributes every plugin reads besides its own table's.
+const char* const kCommonAttributes[] = {"name",       "style",      "cursor", "text",  "visible", "cached",
+                                         "opaque",     "zorder",     "left",   "alpha", "top",     "right",
+                                         "bottom",     "horzanchor", "vertanchor", "width", "height", "taborder"};
+
+bool IsCommonAttribute(const char* name) {
+    for (const char* common : kCommonAttributes) {
+        if (EqualsIgnoringCase(common, name)) return true;
+    }
+    return false;
+}
+
+// The kind of resource an attribute type names, 0 for none.
+UINT ResourceKindOf(UINT type) {
+    switch (type) {
+        case DUPT_STYLE:
+            return DURES_STYLE;
+        case DUPT_IMAGE:
+            return DURES_IMAGE;
+        case DUPT_FONT:
+            return DURES_FONT;
+        case DUPT_RGN:
+            return DURES_RGN;
+        default:
+            return 0;
+    }
+}
+
+const wchar_t* ResourceWord(UINT kind) {
+    switch (kind) {
+        case DURES_STYLE:
+            return L"style";
+        case DURES_IMAGE:
+            return L"image";
+        case DURES_FONT:
+            return L"font";
+        case DURES_RGN:
+            return L"region";
+        case DURES_CURSOR:
+            return L"cursor";
+        default:
+            return L"resource";
+    }
+}
+
+}  // namespace
+
+void duPluginBase::ReportSkinProblems(const TiXmlElement* element) const {
+    const std::wstring tag = L"<" + ElementTag(element) + L">";
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const char* name = attribute->Name();
+        if (IsCommonAttribute(name) || (properties_ && properties_->IsBound(name))) continue;
+        skindiag::Report(attribute, tag + L" has no attribute " + Utf8ToWide(name) + L": it is ignored");
+    }
+
+    std::wstring value;
+    for (const char* name : {"visible", "cached", "opaque"}) {
+        if (GetAttribute(element, name, &value) && !EqualsIgnoringCase(value.c_str(), L"true") &&
+            !EqualsIgnoringCase(value.c_str(), L"false"))
+            skindiag::Report(element, tag + L" attribute " + Utf8ToWide(name) + L"=\"" + value +
+                                          L"\" is neither true nor false: the default stays");
+    }
+    for (const char* name : {"zorder", "alpha", "right", "bottom", "horzanchor", "vertanchor", "taborder"}) {
+        if (GetAttribute(element, name, &value) && !value.empty() && !skindiag::IsWholeNumber(value.c_str()))
+            skindiag::Report(element, tag + L" attribute " + Utf8ToWide(name) + L"=\"" + value +
+                                          L"\" is not a whole number");
+    }
+    for (const char* name : {"left", "top"}) {
+        if (GetAttribute(element, name, &value) && !value.empty() && !skindiag::IsWholeNumber(value.c_str()) &&
+            !EqualsIgnoringCase(value.c_str(), L"center"))
+            skindiag::Report(element, tag + L" attribute " + Utf8ToWide(name) + L"=\"" + value +
+                                          L"\" is neither a whole number nor center");
+    }
+    for (const char* name : {"width", "height"}) {
+        if (!GetAttribute(element, name, &value) || value.empty()) continue;
+        std::wstring number = value;
+        // A percentage is written with or without its sign.
+        if (!number.empty() && number.back() == L'%') number.pop_back();
+        if (!skindiag::IsWholeNumber(number.c_str()))
+            skindiag::Report(element, tag + L" attribute " + Utf8ToWide(name) + L"=\"" + value +
+                                          L"\" is not a whole number");
+    }
+
+    // The resources it names must be in the theme.
+    duResManager* resources = host_ ? host_->Resources() : nullptr;
+    if (!resources) return;
+    struct Named {
+        std::string attribute;
+        UINT kind;
+        std::wstring name;
+    };
+    std::vector<Named> named;
+    if (style_[0]) named.push_back({"style", DURES_STYLE, style_});
+    if (cursor_[0]) named.push_back({"cursor", DURES_CURSOR, cursor_});
+    if (properties_) {
+        for (const duPropertyGroup::GivenAttribute& given : properties_->GivenAttributes()) {
+            if (const UINT kind = ResourceKindOf(given.type)) named.push_back({given.name, kind, given.value});
+        }
+    }
+    for (const Named& n : named) {
+        if (resources->GetResObj(n.name.c_str(), n.kind)) continue;
+        skindiag::Report(element, tag + L" attribute " + Utf8ToWide(n.attribute.c_str()) + L" names the " +
+                                      ResourceWord(n.kind) + L" \"" + n.name + L"\", which the theme does not have");
+    }
+}
+
 BOOL duPluginBase::LoadFromXml(TiXmlElement* element, PluginHost* host) {
     if (!element || !host) return FALSE;
     host_ = host;
@@ -225,6 +336,7 @@ BOOL duPluginBase::LoadFromXml(TiXmlElement* element, PluginHost* host) {
     properties_ = std::make_unique<duPropertyGroup>(element);
     OnCreate();
     properties_->Fill();
+    ReportSkinProblems(element);
 
     if (parent_) {
         Resize(nullptr);

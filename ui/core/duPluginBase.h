@@ -160,6 +160,9 @@ protected:
 
 private:
     void ReadCommonAttributes(TiXmlElement* element);
+    // Tells the skin's author about attributes no one reads, unreadable common values and resources
+    // the theme does not have.
+    void ReportSkinProblems(const TiXmlElement* element) const;
 
     wchar_t type_[kTextFieldChars] = {};
     wchar_t name_[kTextFieldChars] = {};

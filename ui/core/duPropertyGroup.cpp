@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <type_traits>
 
+#include "SkinDiagnostics.h"
 #include "SkinDocument.h"
 
 namespace {
@@ -82,12 +83,60 @@ bool duPropertyGroup::Bind(UINT type, LPCWSTR name, AttributeTarget target) {
     return true;
 }
 
+namespace {
+
+// Tells the skin's author when a value does not read as its attribute's type (it is read all the same,
+// as the library always reads it).
+void ReportUnreadable(const TiXmlElement* element, const std::string& name, UINT type, const std::wstring& value) {
+    const wchar_t* problem = nullptr;
+    switch (type) {
+        case DUPT_INT:
+            if (!skindiag::IsWholeNumber(value.c_str())) problem = L"is not a whole number";
+            break;
+        case DUPT_FLOAT:
+        case DUPT_DOUBLE:
+            if (!skindiag::IsDecimalNumber(value.c_str())) problem = L"is not a number";
+            break;
+        case DUPT_COLOR:
+            if (!skindiag::IsColour(value.c_str())) problem = L"is not a colour RGB(r,g,b) with parts 0 to 255";
+            break;
+        case DUPT_BOOL:
+            if (value != L"true" && value != L"false") problem = L"is neither true nor false: the default stays";
+            break;
+        default:
+            break;
+    }
+    if (!problem) return;
+    skindiag::Report(element, L"<" + ElementTag(element) + L"> attribute " + Utf8ToWide(name.c_str()) + L"=\"" +
+                                  value + L"\" " + problem);
+}
+
+}  // namespace
+
+bool duPropertyGroup::IsBound(const char* name) const {
+    if (!name) return false;
+    for (const Binding& binding : bindings_) {
+        if (EqualsIgnoringCase(binding.name.c_str(), name)) return true;
+    }
+    return false;
+}
+
+std::vector<duPropertyGroup::GivenAttribute> duPropertyGroup::GivenAttributes() const {
+    std::vector<GivenAttribute> given;
+    for (const Binding& binding : bindings_) {
+        const char* raw = FindAttribute(element_, binding.name.c_str());
+        if (raw && *raw) given.push_back({binding.name, binding.type, Utf8ToWide(raw)});
+    }
+    return given;
+}
+
 void duPropertyGroup::Fill() {
     for (const Binding& binding : bindings_) {
         if (!IsFilled(binding.type)) continue;
         const char* raw = FindAttribute(element_, binding.name.c_str());
         if (!raw || !*raw) continue;
         const std::wstring value = Utf8ToWide(raw);
+        ReportUnreadable(element_, binding.name, binding.type, value);
         switch (binding.type) {
             case DUPT_INT:
                 *std::get<INT32*>(binding.target) = ParseSkinInt(value.c_str());

@@ -57,6 +57,18 @@ public:
 
     TiXmlElement* Element() const { return element_; }
 
+    // True when an attribute of that name (matched ignoring case) is bound.
+    bool IsBound(const char* name) const;
+
+    // A bound attribute that the element gives, with its text.
+    struct GivenAttribute {
+        std::string name;
+        UINT type;
+        std::wstring value;
+    };
+    // The bound attributes the element gives (not empty), in binding order.
+    std::vector<GivenAttribute> GivenAttributes() const;
+
 private:
     struct Binding {
         std::string name;  // UTF-8, as the document's attribute names

@@ -6,6 +6,8 @@
 
 #include "LibraryServices.h"
 #include "SkinAttributes.h"
+#include "SkinDiagnostics.h"
+#include "SkinDocument.h"
 #include "TypeInfo.h"
 #include "duRgn.h"
 #include "duStyle.h"
@@ -141,10 +143,18 @@ void duResManagerImpl::LoadSection(TiXmlElement* section, UINT kind) {
     if (!section) return;
     for (TiXmlElement* element = section->FirstChildElement(); element; element = element->NextSiblingElement()) {
         std::wstring name = skin::LimitText(skin::ReadText(element, "name").c_str(), kResNameSize - 1);
+        // A name already taken in this kind keeps the first resource (AddResObj refuses the later one).
+        if (name.empty()) {
+            skindiag::Report(element, L"<" + ElementTag(element) + L"> has no name: it cannot be used");
+            continue;
+        }
+        if (GetResObj(name.c_str(), kind)) {
+            skindiag::Report(element, L"<" + ElementTag(element) + L"> name \"" + name +
+                                          L"\" is taken by an earlier one: this one is ignored");
+        }
         du_ptr<duResBase> resource(CreateResObj(name.c_str(), kind));
         if (!resource) continue;
         resource->LoadFromXml(element);
-        // A name already taken in this kind keeps the first resource; AddResObj says so.
         if (AddResObj(resource.get())) resource.release();
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SkinAttributes.h"
+#include "SkinDiagnostics.h"
 #include "duResManager.h"
 
 using skin::CopyText;
@@ -88,6 +89,10 @@ BOOL duCursor::LoadFromXml(TiXmlElement* element) {
         SIZE_T size = GlobalSize(block);
         loaded = LoadFromMemory(lock.bytes(), size > 0x7FFFFFFF ? 0 : static_cast<int>(size));
     });
+    if (!loaded) {
+        skindiag::Report(element, std::wstring(L"cursor \"") + GetName() + L"\": the file \"" + value_ +
+                                      L"\" cannot be read as a cursor");
+    }
     return loaded;
 }
 

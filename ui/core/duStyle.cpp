@@ -6,12 +6,15 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "DrawingPrimitives.h"
 #include "DrawingCache.h"
 #include "GdiplusSession.h"
 #include "SkinAttributes.h"
+#include "SkinDiagnostics.h"
+#include "SkinDocument.h"
 #include "TypeInfo.h"
 #include "duResManager.h"
 
@@ -32,6 +35,20 @@ constexpr StateName kStateNames[] = {
     {L"checkedpress", 0x0800}, {L"checkedfocus", 0x1000}, {L"checkeddisable", 0x2000}, {L"checkedall", 0x3D00},
     {L"all", 0x3D1F},
 };
+
+bool IsPaintMode(LPCWSTR mode) {
+    for (LPCWSTR known : {L"normal", L"stretch", L"tile", L"stretchvert", L"stretchhorz", L"stretchpartall"})
+        if (skin::EqualsIgnoringCase(mode, known)) return true;
+    return false;
+}
+
+// A draw item naming a resource the theme lacks draws nothing (or with the default font): say so.
+void ReportMissing(duResManager* manager, TiXmlElement* element, const char* attribute, const std::wstring& name,
+                   UINT kind, const wchar_t* what) {
+    if (!manager || name.empty() || manager->GetResObj(name.c_str(), kind)) return;
+    skindiag::Report(element, L"<" + ElementTag(element) + L"> attribute " + std::wstring(attribute, attribute + strlen(attribute)) +
+                                  L" names the " + what + L" \"" + name + L"\", which the theme does not have");
+}
 
 // Dash style of a border or line type: "solid", "dash", "dot", "dashdot", "dashnotdot"
 // (dash-dot-dot); anything else is solid.
@@ -100,7 +117,11 @@ BOOL duStyleBase::LoadFromXml(TiXmlElement* element) {
     bottom_ = skin::ReadInt(element, "bottom");
     width_ = skin::ReadInt(element, "width");
     height_ = skin::ReadInt(element, "height");
-    state_ = StateMaskFromName(skin::ReadText(element, "state").c_str());
+    const std::wstring state = skin::ReadText(element, "state");
+    state_ = StateMaskFromName(state.c_str());
+    if (!state.empty() && state_ == DU_STATE_NORMAL && !EqualsIgnoringCase(state.c_str(), L"normal"))
+        skindiag::Report(element, L"<" + ElementTag(element) + L"> state=\"" + state +
+                                      L"\" is not a draw state: the item is drawn in the normal state");
     return TRUE;
 }
 
@@ -140,6 +161,9 @@ BOOL duImageStyle::LoadFromXml(TiXmlElement* element) {
     selectTop_ = skin::ReadInt(element, "selecttop");
     selectWidth_ = skin::ReadInt(element, "selectwidth");
     selectHeight_ = skin::ReadInt(element, "selectheight");
+    ReportMissing(GetResManager(), element, "picfile", picFile_, DURES_IMAGE, L"image");
+    if (!paintMode_.empty() && !IsPaintMode(paintMode_.c_str()))
+        skindiag::Report(element, L"<image> paintmode=\"" + paintMode_ + L"\" is not a paint mode: nothing is drawn");
     return TRUE;
 }
 
@@ -193,6 +217,7 @@ BOOL duTextStyle::LoadFromXml(TiXmlElement* element) {
     SetFont(skin::ReadText(element, "font").c_str());
     SetHAlign(skin::ReadText(element, "halign").c_str());
     SetVAlign(skin::ReadText(element, "valign").c_str());
+    ReportMissing(GetResManager(), element, "font", font_, DURES_FONT, L"font");
     return TRUE;
 }
 

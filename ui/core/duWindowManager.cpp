@@ -5,6 +5,7 @@
 #include <set>
 
 #include "LibraryServices.h"
+#include "SkinDiagnostics.h"
 #include "SkinDocument.h"
 #include "TypeInfo.h"
 #include "WindowContext.h"
@@ -168,6 +169,22 @@ void duWindowManagerImpl::CloseFile(HGLOBAL block, IStream* stream) {
     ownedStream.reset();
 }
 
+void duWindowManagerImpl::ReportMissingWindow(LPCWSTR name) const {
+    std::wstring names;
+    TiXmlElement* controls = document_ ? FirstChildElementExact(FirstChildElementExact(document_.get(), "directui"),
+                                                                "ducontrol")
+                                       : nullptr;
+    for (TiXmlElement* window = controls ? controls->FirstChildElement() : nullptr; window;
+         window = window->NextSiblingElement()) {
+        const char* windowName = window->ValueStr() == "duwindow" ? FindAttribute(window, "name") : nullptr;
+        if (!windowName) continue;
+        names += names.empty() ? L"" : L", ";
+        names += Utf8ToWide(windowName);
+    }
+    skindiag::Report(nullptr, std::wstring(L"no window named \"") + name + L"\"; the skin's windows: " +
+                                  (names.empty() ? std::wstring(L"(none)") : names));
+}
+
 TiXmlElement* duWindowManagerImpl::FindWindowElement(LPCWSTR name) const {
     if (!document_ || !name) return nullptr;
     TiXmlElement* controls = FirstChildElementExact(FirstChildElementExact(document_.get(), "directui"), "ducontrol");
@@ -188,7 +205,10 @@ BOOL duWindowManagerImpl::Attach(HWND hwnd, LPCWSTR name) {
     GetWindowThreadProcessId(hwnd, &process);
     if (process != GetCurrentProcessId() || duWindowContext::FromWindow(hwnd)) return FALSE;
     TiXmlElement* element = FindWindowElement(name);
-    if (!element) return FALSE;
+    if (!element) {
+        ReportMissingWindow(name);
+        return FALSE;
+    }
     auto context = std::make_unique<duWindowContext>(this, hwnd);
     if (!context->Attach(element)) return FALSE;
     windows_[hwnd] = std::move(context);

@@ -64,6 +64,8 @@ public:
     }
     void WindowDestroyed(HWND hwnd) override { ReleaseWindow(hwnd); }
 
+    // Tells the skin's author which windows the skin has when `name` is not one of them.
+    void ReportMissingWindow(LPCWSTR name) const;
     // The document element of the skin window `name` (under directui/ducontrol), or null.
     TiXmlElement* FindWindowElement(LPCWSTR name) const;
 
