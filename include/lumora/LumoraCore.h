@@ -11,3 +11,4 @@
 #include <lumora/QnUidHelper.h>
 #include <lumora/QnClientAPI.h>
 #include <lumora/QnProcessUtils.h>
+#include <lumora/JsExternal.h>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "TestZip.h"
@@ -124,6 +125,32 @@ TEST(HostCore, MachineCodeAndSystemTexts) {
 TEST(HostCore, ParserErrorsReachTheHost) {
     ini_parser parser(L"C:\\unused.ini");
     EXPECT_THROW(parser.get(L"no-dot", L""), ztexception);
+}
+
+// Script commands from the host's own handlers, dispatched by the DLL; an exception thrown in the
+// host's handler is caught inside the DLL and reported as an error.
+class HostCommander : public IJsCommander {
+public:
+    int32_t GetCommandId() override { return 21; }
+    bool Execute(const char* content) override {
+        if (std::string(content) == "\"throw\"\n") throw std::runtime_error("host handler failed");
+        received = content;
+        return true;
+    }
+    bool ResultFlag() override { return true; }
+    std::string received;
+};
+
+TEST(HostCore, ScriptCommandsReachTheHostsHandlers) {
+    static HostCommander commander;  // registered for the rest of the process
+    JsExternal* bridge = JsExternal::getInstance();
+    ASSERT_NE(nullptr, bridge);
+    EXPECT_EQ(bridge, JsExternal::getInstance());
+    bridge->addCommander(&commander);
+    EXPECT_EQ(JsExternal_DoneFlag, bridge->doCommand(L"{\"cmd\":21,\"content\":{\"b\":1,\"a\":\"\u4e2d\"}}"));
+    EXPECT_EQ("{\"a\":\"\xd6\xd0\",\"b\":1}\n", commander.received);
+    EXPECT_EQ(JsExternal_Error, bridge->doCommand(L"{\"cmd\":21,\"content\":\"throw\"}"));
+    EXPECT_EQ(JsExternal_NoCommander, bridge->doCommand(L"{\"cmd\":22}"));
 }
 
 }  // namespace
