@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <mutex>
 #include <vector>
 
 namespace lumora {
@@ -18,6 +19,18 @@ std::wstring& ProductKeyOverride() {
 std::wstring& AppDataOverride() {
     static std::wstring folder;
     return folder;
+}
+
+// The test sink of DebugLine. Downloads write their lines on worker threads, hence the lock; both
+// live for the whole process so a thread still running at exit never finds them gone.
+std::mutex& DebugSinkLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
+std::function<void(const std::string&)>& DebugSink() {
+    static auto* sink = new std::function<void(const std::string&)>();
+    return *sink;
 }
 
 }  // namespace
@@ -109,6 +122,17 @@ void CreateFolderChain(const std::wstring& path) {
         if (GetFileAttributesW(prefix.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(prefix.c_str(), nullptr);
         start = end + 1;
     }
+}
+
+void DebugLine(const std::string& line) {
+    OutputDebugStringA(line.c_str());
+    const std::lock_guard<std::mutex> guard(DebugSinkLock());
+    if (DebugSink()) DebugSink()(line);
+}
+
+void SetDebugSinkForTest(std::function<void(const std::string& line)> sink) {
+    const std::lock_guard<std::mutex> guard(DebugSinkLock());
+    DebugSink() = std::move(sink);
 }
 
 }  // namespace lumora

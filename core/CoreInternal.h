@@ -7,6 +7,7 @@
 #include <text/ParseInt.h>
 #include <win32/Owners.h>
 
+#include <functional>
 #include <string>
 
 namespace lumora {
@@ -38,5 +39,10 @@ void SetAppDataFolderForTest(const std::wstring& folder);
 
 // Creates every missing folder of a backslash-separated path; failures are ignored.
 void CreateFolderChain(const std::wstring& path);
+
+// One line to the debugger output (OutputDebugStringA), the library's only diagnostics channel.
+void DebugLine(const std::string& line);
+// Tests only: also hand every debug line to `sink` (empty: stop).
+void SetDebugSinkForTest(std::function<void(const std::string& line)> sink);
 
 }  // namespace lumora

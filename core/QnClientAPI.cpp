@@ -28,11 +28,11 @@ QnClientAPI::~QnClientAPI() {
 }
 
 ClientAPI_ErrorCode QnClientAPI::doGet(std::string url, std::string& reply) {
-    lumora::curlcpp transfer(url);
+    lumora::curlcpp transfer(url, lumora::TransferKind::Report);
     return transfer.get(reply) ? ClientAPI_Success : ClientAPI_Error_Http;
 }
 
 ClientAPI_ErrorCode QnClientAPI::doPost(std::string url, std::string body, std::string& reply) {
-    lumora::curlcpp transfer(url);
+    lumora::curlcpp transfer(url, lumora::TransferKind::Report);
     return transfer.post(body, reply) ? ClientAPI_Success : ClientAPI_Error_Http;
 }

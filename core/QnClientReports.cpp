@@ -80,7 +80,7 @@ bool IdTableText(const Json::Value& element, const char* name, std::wstring& out
 
 ClientAPI_ErrorCode QnClientAPI::getFlashIds(std::map<std::wstring, std::wstring>& ids) {
     std::string reply;
-    lumora::curlcpp transfer(lumora::RestApiBase() + "get_flash_ids.php");
+    lumora::curlcpp transfer(lumora::RestApiBase() + "get_flash_ids.php", lumora::TransferKind::Report);
     if (!transfer.post(std::string(), reply)) return ClientAPI_Error_Http;
 
     Json::Value parsed;
@@ -109,12 +109,12 @@ ClientAPI_ErrorCode QnClientAPI::sendFeedback(std::wstring content, std::wstring
     body["content"] = lumora::Wire(content);
     body["contract"] = lumora::Wire(contact);
     std::string reply;
-    lumora::curlcpp transfer(lumora::RestApiBase() + "send_feedback.php");
+    lumora::curlcpp transfer(lumora::RestApiBase() + "send_feedback.php", lumora::TransferKind::Report);
     return transfer.post(lumora::WriteJsonText(body, true), reply) ? ClientAPI_Success : ClientAPI_Error_Http;
 }
 
 ClientAPI_ErrorCode QnClientAPI::sendErrorReport(_ReportErrData& report) {
-    lumora::curlcpp transfer(lumora::RestApiBase() + "send_report_error.php");
+    lumora::curlcpp transfer(lumora::RestApiBase() + "send_report_error.php", lumora::TransferKind::Report);
     // The service reads each value after a second ": " behind the header name ("uid: : 123").
     const std::pair<const char*, const std::wstring*> fields[] = {
         {"uid: ", &report.uid},

@@ -17,8 +17,12 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <softpub.h>
+#include <wincrypt.h>
 #include <wintrust.h>
 
+#include <cwctype>
+#include <mutex>
+#include <optional>
 
 namespace lumora {
 
@@ -53,8 +57,62 @@ void ScanVersion(const std::wstring& version, int (&parts)[4]) {
     }
 }
 
-// Authenticode check of an installer: its embedded signature must verify and chain to a trusted root.
+std::mutex& PublisherLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
+std::optional<std::wstring>& PublisherOverride() {
+    static auto* publisher = new std::optional<std::wstring>();
+    return *publisher;
+}
+
+// The SHA-1 thumbprint that `text` names (40 hexadecimal digits; blanks and colons between them are
+// allowed), upper case; empty when it is not one.
+std::wstring Thumbprint(const std::wstring& text) {
+    std::wstring digits;
+    for (const wchar_t c : text) {
+        if (c == L' ' || c == L':') continue;
+        if (!iswxdigit(c)) return std::wstring();
+        digits.push_back(static_cast<wchar_t>(towupper(c)));
+    }
+    return digits.size() == 40 ? digits : std::wstring();
+}
+
+// Whether the signer's certificate is the expected publisher's: the same SHA-1 thumbprint when the
+// setting is one, else exactly the same subject name.
+bool IsExpectedPublisher(PCCERT_CONTEXT signer, const std::wstring& expected) {
+    const std::wstring thumbprint = Thumbprint(expected);
+    if (!thumbprint.empty()) {
+        BYTE hash[20] = {};
+        DWORD size = sizeof hash;
+        if (!CertGetCertificateContextProperty(signer, CERT_SHA1_HASH_PROP_ID, hash, &size) || size != sizeof hash)
+            return false;
+        wchar_t hex[41] = {};
+        for (DWORD i = 0; i < size; ++i)
+            swprintf(hex + 2 * i, 3, L"%02X", hash[i]);
+        return thumbprint == hex;
+    }
+    const DWORD length = CertGetNameStringW(signer, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
+    if (length <= 1) return false;
+    std::wstring subject(length, L'\0');
+    CertGetNameStringW(signer, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, &subject[0], length);
+    subject.resize(length - 1);
+    return subject == expected;
+}
+
+// The certificate that signed the file, as the trust check found it; null when there is none.
+PCCERT_CONTEXT SignerCertificate(HANDLE stateData) {
+    CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(stateData);
+    CRYPT_PROVIDER_SGNR* signer = provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
+    if (!signer || signer->csCertChain == 0 || !signer->pasCertChain) return nullptr;
+    return signer->pasCertChain[0].pCert;
+}
+
+// Authenticode check of an installer: its embedded signature must verify and chain to a trusted root
+// and, when the build names a publisher, be that publisher's.
 bool SignatureVerifies(const std::wstring& path) {
+    const std::wstring expected = ExpectedPublisher();
     WINTRUST_FILE_INFO file = {};
     file.cbStruct = sizeof file;
     file.pcwszFilePath = path.c_str();
@@ -67,9 +125,15 @@ bool SignatureVerifies(const std::wstring& path) {
     data.dwStateAction = WTD_STATEACTION_VERIFY;
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG result = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+    bool trusted = result == ERROR_SUCCESS;
+    if (trusted && !expected.empty()) {
+        const PCCERT_CONTEXT signer = SignerCertificate(data.hWVTStateData);
+        trusted = signer && IsExpectedPublisher(signer, expected);
+        if (!trusted) OutputDebugStringW(L"安装程序的发布者不符");
+    }
     data.dwStateAction = WTD_STATEACTION_CLOSE;
     WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
-    return result == ERROR_SUCCESS;
+    return trusted;
 }
 
 std::wstring ReadRecordText(const std::wstring& record, const wchar_t* key) {
@@ -104,12 +168,29 @@ bool StartInstaller(const std::wstring& installer) {
 
 }  // namespace
 
+std::wstring ExpectedPublisher() {
+    {
+        const std::lock_guard<std::mutex> guard(PublisherLock());
+        if (PublisherOverride()) return *PublisherOverride();
+    }
+    return AnsiToWide(LUMORA_INSTALLER_PUBLISHER, CP_UTF8);
+}
+
+void SetExpectedPublisherForTest(const std::optional<std::wstring>& publisher) {
+    const std::lock_guard<std::mutex> guard(PublisherLock());
+    PublisherOverride() = publisher;
+}
+
 std::wstring UpdateRecordPath() {
     const std::wstring temp = FileManager::getTempPath();
     return temp.empty() ? std::wstring() : temp + L"\\_update";
 }
 
 }  // namespace lumora
+
+DownBuild_FailureInfo QnClientAPI::lastDownBuildFailure() {
+    return lumora::LastDownBuildFailure();
+}
 
 int QnClientAPI::CompareVersion(const std::wstring& a, const std::wstring& b) {
     int left[4];
@@ -139,7 +220,7 @@ ClientAPI_ErrorCode QnClientAPI::checkUpdate(tagUpdateInfo& info) {
     builder.add(L"dispix", info.displayPixels);
 
     std::string reply;
-    lumora::curlcpp transfer(builder.toUrl());
+    lumora::curlcpp transfer(builder.toUrl(), lumora::TransferKind::UpdateCheck);
     if (!transfer.post(std::string(), reply)) return ClientAPI_Error_Http;
 
     Json::Value root;
@@ -159,12 +240,12 @@ ClientAPI_ErrorCode QnClientAPI::checkUpdate(tagUpdateInfo& info) {
 }
 
 int QnClientAPI::downBuild(const std::wstring& url, const std::wstring& path, DownProgressFunc progress, void* user) {
-    lumora::curlcpp transfer(lumora::WideToAnsi(url, CP_THREAD_ACP));
+    lumora::curlcpp transfer(lumora::WideToAnsi(url, CP_THREAD_ACP), lumora::TransferKind::Download);
     return transfer.streamTo(path, progress, user);
 }
 
 int QnClientAPI::downBuild(const std::wstring& url, const std::wstring& path) {
-    lumora::curlcpp transfer(lumora::WideToAnsi(url, CP_THREAD_ACP));
+    lumora::curlcpp transfer(lumora::WideToAnsi(url, CP_THREAD_ACP), lumora::TransferKind::Download);
     return transfer.saveTo(path);
 }
 

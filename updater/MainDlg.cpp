@@ -1,6 +1,7 @@
 #include "MainDlg.h"
 
 #include <cwchar>
+#include <string>
 
 #include "SkinArchive.h"
 #include "UpdateJob.h"
@@ -20,6 +21,31 @@ constexpr int kInstallViewLift = 10;
 const wchar_t kDownloadingText[] = L"Lumora影视更新正在下载...";
 const wchar_t kProgressFormat[] = L"Lumora影视更新正在下载...%d%%";
 const wchar_t kTrayTip[] = L"Lumora更新程序";
+
+// The short reason under the failure text of the error view; empty when there is nothing to say.
+std::wstring FailureReason(int32_t kind, int32_t status) {
+    switch (kind) {
+        case DownBuild_FileError:
+            return L"无法写入安装文件";
+        case DownBuild_ConnectError:
+            return L"无法连接服务器";
+        case DownBuild_Stalled:
+            return L"服务器长时间无响应";
+        case DownBuild_HttpStatus: {
+            wchar_t text[64];
+            swprintf(text, 64, L"服务器返回错误 %d", static_cast<int>(status));
+            return text;
+        }
+        case DownBuild_Incomplete:
+            return L"下载中断";
+        case DownBuild_WrongLength:
+            return L"文件大小不符";
+        case DownBuild_TransferError:
+            return L"网络错误";
+        default:
+            return std::wstring();
+    }
+}
 
 }  // namespace
 
@@ -117,6 +143,7 @@ void CMainDlg::OnInitDialog() {
 void CMainDlg::StartDownload() {
     StopDownload();
     SetPluginText(L"download_static", kDownloadingText);
+    SetPluginText(L"download_reason", L"");
     // The install view of an earlier success goes too: a new attempt shows the download view only.
     ShowPlugin(L"install_layout", false);
     ShowPlugin(L"download_layout", true);
@@ -127,6 +154,7 @@ void CMainDlg::StartDownload() {
     if (!downloadThread_) {
         // No thread: the attempt fails at once, and is reported like any failed attempt.
         attempt_.reset();
+        UpdateJob::Get().failureKind = DownBuild_NoFailure;
         UpdateJob::Get().succeeded = false;
         PostMessageW(hwnd(), WM_UPDATE_FAILED, 0, 0);
     }
@@ -197,6 +225,8 @@ void CMainDlg::OnDownloaded() {
 }
 
 void CMainDlg::OnFailed() {
+    const UpdateJob& job = UpdateJob::Get();
+    SetPluginText(L"download_reason", FailureReason(job.failureKind, job.failureStatus).c_str());
     ShowPlugin(L"download_layout", false);
     ShowPlugin(L"error_layout", true);
     UpdateJob::Get().Finish();

@@ -12,11 +12,20 @@ UpdateJob& UpdateJob::Get() {
 }
 
 void UpdateJob::Download() {
-    succeeded = QnClientAPI::getInstance()->downBuild(link, target) == 0;
+    SetOutcome(QnClientAPI::getInstance()->downBuild(link, target));
 }
 
 bool UpdateJob::DownloadWithProgress(DownProgressFunc progress, void* user) {
-    succeeded = QnClientAPI::getInstance()->downBuild(link, target, progress, user) == 0;
+    return SetOutcome(QnClientAPI::getInstance()->downBuild(link, target, progress, user));
+}
+
+bool UpdateJob::SetOutcome(int result) {
+    // The reason belongs to this thread's downBuild, which has just returned.
+    const DownBuild_FailureInfo failure =
+        result == 0 ? DownBuild_FailureInfo{} : QnClientAPI::lastDownBuildFailure();
+    failureKind = failure.kind;
+    failureStatus = failure.httpStatus;
+    succeeded = result == 0;
     return succeeded;
 }
 

@@ -23,6 +23,10 @@ public:
     // Outcome of the last attempt: written by the download thread before it posts its outcome, read
     // by the window thread after that message has arrived.
     std::atomic<bool> succeeded{false};
+    // Why the last attempt failed (a DownBuild_Failure) and the server's status: written before
+    // `succeeded`, read with it.
+    std::atomic<int32_t> failureKind{DownBuild_NoFailure};
+    std::atomic<int32_t> failureStatus{0};
 
     // One attempt on the calling thread, without progress (silent mode).
     void Download();
@@ -41,5 +45,7 @@ public:
 
 private:
     UpdateJob() = default;
+    // Stores the outcome of an attempt from downBuild's result.
+    bool SetOutcome(int result);
     void PostToHost(UINT message, WPARAM wParam = 0) const;
 };

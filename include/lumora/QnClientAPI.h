@@ -73,6 +73,24 @@ struct _ReportErrData {
 // uploaded); a non-zero result aborts the transfer. The total is 0 while it is unknown.
 typedef int (*DownProgressFunc)(void* user, double dltotal, double dlnow, double ultotal, double ulnow);
 
+// Why the calling thread's last downBuild failed; the updater shows it as a short reason.
+enum DownBuild_Failure : int32_t {
+    DownBuild_NoFailure = 0,
+    DownBuild_FileError = 1,      // the target file could not be created or written
+    DownBuild_ConnectError = 2,   // no connection to the server
+    DownBuild_Stalled = 3,        // nothing arrived within the time limit
+    DownBuild_HttpStatus = 4,     // the server answered with a status other than 200 (or a fitting 206)
+    DownBuild_Incomplete = 5,     // the transfer broke off before the end
+    DownBuild_WrongLength = 6,    // the finished file differs from the length the server announced
+    DownBuild_Aborted = 7,        // the progress function stopped the transfer
+    DownBuild_TransferError = 8,  // another transfer error
+};
+
+struct DownBuild_FailureInfo {
+    DownBuild_Failure kind = DownBuild_NoFailure;
+    int32_t httpStatus = 0;  // the server's status, 0 when no reply arrived
+};
+
 // Runtime override of the service addresses (tests and demos): when the environment variable
 // LUMORA_REST_API_BASE or LUMORA_STATS_API_BASE is set and not empty, it replaces the address built
 // into the library. The value is used as given and must end in "/restapi/" or "/api/" respectively.
@@ -92,6 +110,10 @@ public:
     // dot-separated decimal numbers, missing or unreadable parts counting as 0.
     static int CompareVersion(const std::wstring& a, const std::wstring& b);
 
+    // Why the last downBuild on the calling thread failed (DownBuild_NoFailure after a success). Its
+    // transfer error text and HTTP status also go to the debugger output.
+    static DownBuild_FailureInfo lastDownBuildFailure();
+
     // The domain id table; returns the service's "ret" when it is not 0.
     virtual ClientAPI_ErrorCode getFlashIds(std::map<std::wstring, std::wstring>& ids);
     virtual ClientAPI_ErrorCode sendFeedback(std::wstring content, std::wstring contact);
@@ -102,13 +124,16 @@ public:
     virtual ClientAPI_ErrorCode checkUpdate(tagUpdateInfo& info);
     // Records a downloaded build for installUpdate (file "_update" in the per-user temp folder).
     virtual ClientAPI_ErrorCode markUpdate(const std::wstring& path, const std::wstring& version);
-    // Starts an installer whose code signature verifies: path when it names a file, else the recorded
-    // build when it is newer than the installed version. The record is deleted in every case. When the
+    // Starts an installer whose code signature verifies (and, when the build names a publisher, is
+    // that publisher's): path when it names a file, else the recorded build when it is newer than the
+    // installed version. The record is deleted in every case. When the
     // installer starts, the calling process ends at once with exit code 0; otherwise the result is 1.
     virtual int installUpdate(const wchar_t* path);
     // Streams the build at url into the file path, calling progress from inside the transfer.
     // 0 done; -1 file not created, transfer failed, aborted or status not 200 (the file keeps what
-    // arrived).
+    // arrived), or a finished file whose length is not the announced one (the file is removed). After a
+    // transfer of the same url into the same path broke off, the partial file is continued with a
+    // range request when the server answers with exactly the missing part (206), else started again.
     virtual int downBuild(const std::wstring& url, const std::wstring& path, DownProgressFunc progress, void* user);
     // Downloads the whole build into memory, then writes it to path. 0 done; -1 no transfer handle;
     // -2 file not written; -3 status not 200; positive: the HTTP library's error code.

@@ -115,6 +115,22 @@ TEST_F(UpdaterTest, SilentFailureOfTheTransferReportsZero) {
     EXPECT_FALSE(RecordExists());
 }
 
+// A server that accepts the connection and then sends nothing: the silent updater gives up after
+// its stall limit (shortened here through the environment the updater inherits) and reports the
+// failure like any other.
+TEST_F(UpdaterTest, SilentModeAgainstAServerThatSendsNothingReportsAFailure) {
+    SetEnvironmentVariableW(L"LUMORA_STALL_LIMIT_SECONDS", L"1");
+    service.Configure(R"({"download": {"delay": 120}})");
+    UpdaterProcess updater(Arguments(service.DownloadLink(), target, L"--silent"));
+    SetEnvironmentVariableW(L"LUMORA_STALL_LIMIT_SECONDS", nullptr);
+    ASSERT_TRUE(updater.WaitForEnd(kResultTimeoutMs));
+    EXPECT_EQ(0u, updater.ExitCode());
+    Pump(200);
+    EXPECT_EQ(Sequence{Result(0)}, host.messages());
+    EXPECT_FALSE(RecordExists());
+    EXPECT_EQ(1u, service.Requests("download").size());
+}
+
 // ---- windowed mode ----
 
 TEST_F(UpdaterTest, WindowedSuccessTellsTheWindowThenTheResultAndEndsOnExitFromTheHost) {

@@ -17,11 +17,19 @@ struct Band {
 constexpr Band kTextRow = {12, 39, 190, 59};           // download_static, download_error, install_static
 constexpr Band kErrorText = {12, 39, 72, 59};          // download_error
 constexpr Band kRedownloadButton = {78, 39, 128, 59};  // redownload_btn
+constexpr Band kReasonText = {12, 59, 186, 75};        // download_reason (error view only)
 constexpr Band kInstallButton = {126, 64, 185, 84};    // install_btn (install view only)
 constexpr Band kCaption = {29, 6, 150, 26};            // the window text, drawn by its style
 constexpr POINT kRedownloadClick = {103, 49};
 constexpr POINT kInstallClick = {155, 74};
 constexpr POINT kMenuExitClick = {50, 15};  // exit_btn of "traymenu_window" (104 x 31)
+
+// The reason's grey text, with its anti-aliased edges.
+bool IsGreyText(int r, int g, int b) {
+    const int high = std::max({r, g, b});
+    const int low = std::min({r, g, b});
+    return high < 200 && high - low < 16;
+}
 
 int Count(const Capture& capture, const Band& band, bool (*match)(int, int, int)) {
     return capture.Count(band.left, band.top, band.right, band.bottom, match);
@@ -134,6 +142,35 @@ TEST_F(UpdaterWindowTest, ErrorViewRedownloadButtonInstallViewAndInstallButton) 
                                         {WM_UPDATE_INSTALL, 0, 0}}),
               host.messages());
     EXPECT_EQ(target, ReadRecord(L"path"));
+}
+
+// A transfer that breaks off shows the error view with its fixed text and, under it, why; the
+// redownload button then continues the partial file with a range request instead of fetching the
+// whole build again.
+TEST_F(UpdaterWindowTest, TheErrorViewSaysWhyAndARedownloadContinuesTheBrokenFile) {
+    service.Configure(R"({"download": [{"size": 600000, "seed": 3, "truncate": 200000}, {"size": 600000, "seed": 3}]})");
+    const HWND window = StartWindowed(service.DownloadLink());
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(host.WaitFor(WM_UPDATE_RESULT, kResultTimeoutMs));
+    EXPECT_EQ(0u, host.messages().back().wParam);
+
+    const Capture error = Look(window);
+    SaveCapture(error, "error-reason");
+    EXPECT_GT(Count(error, kErrorText, IsDarkText), 20) << "the failure text";
+    EXPECT_GT(Count(error, kReasonText, IsGreyText), 20) << "the reason under it";
+
+    Click(window, kRedownloadClick.x, kRedownloadClick.y);
+    ASSERT_TRUE(host.WaitFor(WM_UPDATE_RESULT, kResultTimeoutMs, 2));
+    EXPECT_EQ(1u, host.messages().back().wParam);
+    EXPECT_EQ("", CompareWithBuild(target, 600000, 3));
+    const Json::Value requests = service.Requests("download");
+    ASSERT_EQ(2u, requests.size());
+    std::string range;
+    for (const Json::Value& header : requests[1]["headers"])
+        if (_stricmp(header[0].asCString(), "Range") == 0) range = header[1].asString();
+    EXPECT_EQ("bytes=200000-", range);
+    EXPECT_EQ(206, requests[1]["reply"]["status"].asInt());
+    EndUpdater(window);
 }
 
 // The close button only hides the window: the download goes on and is reported, the success shows

@@ -5,7 +5,8 @@ Serves, on 127.0.0.1 only, every request the core library's web client makes: th
 build download, crash reports, feedback, the domain id table and the statistics reports. Every
 request is recorded (method, path, query, headers in order, body bytes, time) so a test can assert
 what went over the wire, and every reply can be configured (JSON body, raw body, HTTP status, delay,
-dropped connection, missing length, chunked, rate-limited or truncated bodies, redirects).
+dropped connection, missing length, chunked, rate-limited, truncated or stalled bodies, redirects, byte
+ranges).
 
 The service never opens a connection of its own: it only answers its clients on the loopback address.
 Only the Python standard library is used. See README.md beside this file for the control interface.
@@ -21,6 +22,7 @@ import hashlib
 import http.server
 import json
 import os
+import select
 import signal
 import socket
 import sys
@@ -101,13 +103,20 @@ DOWNLOAD_QUERY_KEYS = {
     "chunk",
     "rate",
     "truncate",
+    "stall",
+    "range",
     "status",
     "redirect",
     "redirect_status",
     "delay",
     "drop",
 }
-DOWNLOAD_ONLY_KEYS = {"size", "seed", "file", "redirect", "redirect_status"}
+DOWNLOAD_ONLY_KEYS = {"size", "seed", "file", "redirect", "redirect_status", "range"}
+# How a download answers a request with a Range header: "honour" (206 with the asked bytes, 416 past
+# the end), "ignore" (200 with the whole file), and two faulty servers for client tests: "wrong_start"
+# (206 that starts one byte after the asked offset and says so in Content-Range) and "short" (206 whose
+# Content-Range claims the asked bytes but whose body lacks the last one).
+RANGE_MODES = ("honour", "ignore", "wrong_start", "short")
 
 PRESETS_COMMON = {
     "empty": {"body": ""},
@@ -218,6 +227,18 @@ class BytesSource:
 
     def view(self, offset, length):
         return self.data[offset:offset + length]
+
+
+class SliceSource:
+    """`size` bytes of another source from `start` on: the body of a 206 reply."""
+
+    def __init__(self, source, start, size):
+        self.source = source
+        self.start = start
+        self.size = size
+
+    def view(self, offset, length):
+        return self.source.view(self.start + offset, length)
 
 
 class FileSource:
@@ -363,6 +384,7 @@ def validate_entry(kind, entry):
         "chunk",
         "rate",
         "truncate",
+        "stall",
     }
     allowed |= DOWNLOAD_ONLY_KEYS if kind == "download" else set()
     if kind == "get_flash_ids":
@@ -428,6 +450,11 @@ def validate_entry(kind, entry):
     if "truncate" in entry:
         value = entry["truncate"]
         _require(value is None or (_is_int(value) and value >= 0), "%s: truncate must be a byte count or null" % kind)
+    if "stall" in entry:
+        value = entry["stall"]
+        _require(value is None or (_is_int(value) and value >= 0), "%s: stall must be a byte count or null" % kind)
+    if "range" in entry:
+        _require(entry["range"] in RANGE_MODES, "%s: range must be one of %s" % (kind, ", ".join(RANGE_MODES)))
     if "redirect_status" in entry:
         _require(entry["redirect_status"] in (301, 302, 303, 307, 308), "%s: redirect_status must be 301..308" % kind)
     charset = entry.get("charset", WIRE_CHARSET)
@@ -466,6 +493,31 @@ def resolve_entry(kind, default, entry):
     return result
 
 
+def parse_range(header, size):
+    """The one byte range of a Range header as (first, last), last inclusive and cut to the file; None
+    when there is no header or it is not a single range of bytes (such a header is ignored). A first
+    byte at or past the end is returned as it is: the caller answers 416."""
+    if not header:
+        return None
+    unit, _, spec = header.strip().partition("=")
+    if unit.strip().lower() != "bytes" or "," in spec:
+        return None
+    first_text, dash, last_text = spec.strip().partition("-")
+    first_text, last_text = first_text.strip(), last_text.strip()
+    if not dash:
+        return None
+    if not first_text:  # the last N bytes
+        if not last_text.isdigit() or int(last_text) == 0 or size == 0:
+            return None
+        return max(size - int(last_text), 0), size - 1
+    if not first_text.isdigit() or (last_text and not last_text.isdigit()):
+        return None
+    first = int(first_text)
+    if last_text and int(last_text) < first:
+        return None
+    return first, min(int(last_text) if last_text else size - 1, size - 1)
+
+
 def parse_download_query(pairs):
     """Download behaviour given in the link itself (?size=...&chunked=1); raises ConfigError."""
     options = {}
@@ -483,8 +535,10 @@ def parse_download_query(pairs):
                 options[key] = float(value)
             except ValueError:
                 raise ConfigError("download: delay must be a number") from None
-        elif key == "truncate" and value == "":
+        elif key in ("truncate", "stall") and value == "":
             options[key] = None
+        elif key == "range":
+            options[key] = value
         else:
             try:
                 options[key] = int(value, 10)
@@ -832,15 +886,36 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
             reply = dict(reply, body=MOVED_PAGE, charset="ascii")
             for key in ("size", "seed", "file", "json", "body_base64"):
                 reply.pop(key, None)
-        source, content_type = self.make_source(reply)
+        whole, content_type = self.make_source(reply)
+        source = whole
+        if record["kind"] == "download" and status == 200 and self.command in ("GET", "HEAD"):
+            source, status, content_range = self.apply_range(whole, reply.get("range", "honour"))
+            if content_range:
+                extra_headers["Content-Range"] = content_range
         try:
             sent, outcome = self.stream(
                 record, status, source, reply, reply.get("content_type", content_type), extra_headers
             )
         finally:
-            if isinstance(source, FileSource):
-                source.close()
+            if isinstance(whole, FileSource):
+                whole.close()
         state.finish_record(record, status=status, bytes_sent=sent, body_size=source.size, outcome=outcome)
+
+    def apply_range(self, source, mode):
+        """The reply to the request's Range header: (body source, status, Content-Range or None)."""
+        wanted = parse_range(self.headers.get("Range"), source.size)
+        if wanted is None or mode == "ignore":
+            return source, 200, None
+        first, last = wanted
+        if first >= source.size:
+            return BytesSource(b""), 416, "bytes */%d" % source.size
+        if mode == "wrong_start":
+            first = first + 1 if first < last else max(first - 1, 0)
+        claimed = "bytes %d-%d/%d" % (first, last, source.size)
+        length = last - first + 1
+        if mode == "short":
+            length -= 1
+        return SliceSource(source, first, length), 206, claimed
 
     def stream(self, record, status, source, reply, content_type, extra_headers):
         """Writes the status, headers and body with the configured framing and pace.
@@ -850,7 +925,11 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
         with_length = reply.get("length", True) and not chunked
         truncate = reply.get("truncate")
         limit = source.size if truncate is None else min(truncate, source.size)
-        close = truncate is not None and truncate < source.size
+        stall = reply.get("stall")
+        stalls = stall is not None and stall < limit
+        if stalls:
+            limit = stall
+        close = truncate is not None and truncate < source.size or stalls
         close = close or (not chunked and not with_length) or old_client
         self.reply_started = True
         try:
@@ -874,6 +953,9 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
             sent = self.write_body(source, limit, chunked, reply.get("chunk", DEFAULT_CHUNK), reply.get("rate", 0))
             if sent is None:
                 return None, "service stopped"
+            if stalls:
+                self.wfile.flush()
+                return sent, self.wait_silently()
             if limit < source.size:
                 return sent, "truncated"
             if chunked:
@@ -882,6 +964,22 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
         except (OSError, ValueError):
             self.close_connection = True
             return None, "client closed"
+
+    def wait_silently(self):
+        """Keeps the connection open without sending a byte until the client gives up, the service stops
+        or the longest delay has passed; the outcome for the record."""
+        deadline = time.monotonic() + MAX_DELAY_SECONDS
+        while not self.service.stopping.is_set():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return "stalled"
+            try:
+                readable, _, _ = select.select([self.connection], [], [], min(left, 0.2))
+                if readable and not self.connection.recv(65536):
+                    return "client closed"
+            except (OSError, ValueError):
+                return "client closed"
+        return "service stopped"
 
     def write_body(self, source, limit, chunked, chunk, rate):
         # A rate limit sends small pieces (about twenty a second) so the pace is even.

@@ -446,6 +446,49 @@ class DownloadTest(ServiceTestCase):
                 reply = self.wait_for_outcome("download")["reply"]
                 self.assertEqual((reply["outcome"], reply["bytes_sent"]), ("truncated", 4321))
 
+    def test_byte_ranges(self):
+        size = 100000
+        cases = [
+            # Range header, range mode in the link, status, Content-Range, (first byte, length) of the body
+            ("bytes=1000-", "", 206, "bytes 1000-99999/100000", (1000, 99000)),
+            ("bytes=10-19", "", 206, "bytes 10-19/100000", (10, 10)),
+            ("bytes=-5", "", 206, "bytes 99995-99999/100000", (99995, 5)),
+            ("bytes=99990-200000", "", 206, "bytes 99990-99999/100000", (99990, 10)),
+            ("bytes=100000-", "", 416, "bytes */100000", (0, 0)),
+            ("bytes=5-1", "", 200, None, (0, size)),
+            ("bytes=1-2,5-6", "", 200, None, (0, size)),
+            ("items=1-", "", 200, None, (0, size)),
+            ("bytes=1000-", "&range=ignore", 200, None, (0, size)),
+            ("bytes=1000-", "&range=wrong_start", 206, "bytes 1001-99999/100000", (1001, 98999)),
+            ("bytes=1000-", "&range=short", 206, "bytes 1000-99999/100000", (1000, 98999)),
+        ]
+        for header, mode, status, content_range, (first, length) in cases:
+            with self.subTest(header=header, mode=mode):
+                got, reply, data = self.request(
+                    "GET", "/download/r.exe?seed=3&size=%d%s" % (size, mode), headers=[("Range", header)]
+                )
+                self.assertEqual(got, status)
+                self.assertEqual(reply.getheader("Content-Range"), content_range)
+                self.assertEqual(reply.getheader("Content-Length"), str(length))
+                self.assertEqual(data, ls.pattern_bytes(first, length, 3))
+        self.assertEqual(self.request("GET", "/download/r.exe?range=sometimes")[0], 400)
+
+    def test_stalled_body_sends_nothing_more_until_the_client_leaves(self):
+        with socket.create_connection((ls.LOOPBACK, self.port), timeout=WAIT_LIMIT_SECONDS) as sock:
+            sock.sendall(b"GET /download/s.exe?size=100000&stall=1000 HTTP/1.1\r\nHost: x\r\n\r\n")
+            received = b""
+            while b"\r\n\r\n" not in received or len(received.partition(b"\r\n\r\n")[2]) < 1000:
+                piece = sock.recv(65536)
+                self.assertTrue(piece, "the service closed before the stall")
+                received += piece
+            status, headers, body = split_reply(received)
+            self.assertEqual((status, headers["content-length"], body), (200, "100000", ls.pattern_bytes(0, 1000)))
+            sock.settimeout(0.5)
+            with self.assertRaises(socket.timeout):
+                sock.recv(65536)
+        reply = self.wait_for_outcome("download")["reply"]
+        self.assertEqual((reply["outcome"], reply["bytes_sent"]), ("client closed", 1000))
+
     def test_redirect_chain_ends_at_the_file(self):
         path = "/download/r.exe?size=10&redirect=2"
         hops = []

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -122,6 +123,27 @@ inline std::vector<std::string> HeaderLines(const Json::Value& record) {
     for (const Json::Value& pair : record["headers"])
         lines.push_back(pair[0].asString() + ": " + pair[1].asString());
     return lines;
+}
+
+// Byte i of a build the service generates with seed s.
+inline uint8_t PatternByte(uint64_t i, uint32_t seed) {
+    return static_cast<uint8_t>((static_cast<uint32_t>((i + seed) % 65521) * 2654435761u) >> 24);
+}
+
+// True when bytes are the whole generated build of this size and seed.
+inline ::testing::AssertionResult IsBuild(const std::string& bytes, size_t size, uint32_t seed) {
+    if (bytes.size() != size) return ::testing::AssertionFailure() << "size " << bytes.size() << ", expected " << size;
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<uint8_t>(bytes[i]) != PatternByte(i, seed))
+            return ::testing::AssertionFailure() << "wrong byte at " << i;
+    return ::testing::AssertionSuccess();
+}
+
+// The value of a request header in a record ("" when absent), the name compared without case.
+inline std::string HeaderValue(const Json::Value& record, const char* name) {
+    for (const Json::Value& pair : record["headers"])
+        if (_stricmp(pair[0].asCString(), name) == 0) return pair[1].asString();
+    return std::string();
 }
 
 // Base of the tests that talk to the service: fails clearly without it, resets it, and points the

@@ -2,7 +2,9 @@
 //
 //   client_test_helper install <installer|->  calls installUpdate (with the path, or null for "-") and,
 //                                            if that returns, exits with 100 + its result. The
-//                                            record file is looked up under %LUMORA_TEST_APPDATA%.
+//                                            record file is looked up under %LUMORA_TEST_APPDATA%;
+//                                            %LUMORA_TEST_PUBLISHER%, when present (also empty),
+//                                            replaces the build's expected installer publisher.
 //   client_test_helper [anything else]       appends its command line and a line feed to the file
 //                                            %LUMORA_TEST_MARKER% (when set), sleeps
 //                                            %LUMORA_TEST_SLEEP_MS% milliseconds (when set) and exits
@@ -11,6 +13,7 @@
 #include <lumora/QnClientAPI.h>
 
 #include "CoreInternal.h"
+#include "UpdateInternal.h"
 
 #include <windows.h>
 
@@ -30,6 +33,10 @@ std::wstring Environment(const wchar_t* name) {
 int RunInstall(const wchar_t* argument) {
     const std::wstring appData = Environment(L"LUMORA_TEST_APPDATA");
     if (!appData.empty()) lumora::SetAppDataFolderForTest(appData);
+    // An empty variable is there too: GetEnvironmentVariableW then returns 0 without an error.
+    SetLastError(ERROR_SUCCESS);
+    const std::wstring publisher = Environment(L"LUMORA_TEST_PUBLISHER");
+    if (!publisher.empty() || GetLastError() != ERROR_ENVVAR_NOT_FOUND) lumora::SetExpectedPublisherForTest(publisher);
     const bool none = wcscmp(argument, L"-") == 0;
     return 100 + QnClientAPI::getInstance()->installUpdate(none ? nullptr : argument);
 }

@@ -1,8 +1,8 @@
 // The update record (markUpdate) and its consumer installUpdate. installUpdate ends its caller when an
 // installer starts, so every case that has an installer on disk runs it in a child program
 // (client_test_helper install ...); the stand-in installer is the same program, which notes its
-// command line in a marker file. The signed installer is signed at build time with a throwaway
-// certificate that the tests trust only while they need it.
+// command line in a marker file. The signed installers are signed at build time with throwaway
+// certificates (ours and another publisher's) that the tests trust only while they need them.
 #include <lumora/FileManager.h>
 #include <lumora/QnClientAPI.h>
 #include <lumora/QnVersionAPI.h>
@@ -11,6 +11,9 @@
 #include <wincrypt.h>
 
 #include <gtest/gtest.h>
+
+#include <cwctype>
+#include <optional>
 
 #include "CoreInternal.h"
 #include "CoreTestSupport.h"
@@ -28,6 +31,8 @@ std::wstring ProgramFolder() {
 const std::wstring kHelper = ProgramFolder() + L"client_test_helper.exe";
 const std::wstring kSignedInstaller = ProgramFolder() + L"client_test_installer.exe";
 const std::wstring kTestRoot = ProgramFolder() + L"client_test_root.cer";
+const std::wstring kOtherInstaller = ProgramFolder() + L"client_test_installer_other.exe";
+const std::wstring kOtherRoot = ProgramFolder() + L"client_test_other_root.cer";
 
 std::wstring ReadRecord(const std::wstring& record, const wchar_t* key) {
     wchar_t buffer[1024] = {};
@@ -35,11 +40,11 @@ std::wstring ReadRecord(const std::wstring& record, const wchar_t* key) {
     return buffer;
 }
 
-// Trusts the test signing certificate (current user's root store) for the object's life.
+// Trusts a test signing certificate (current user's root store) for the object's life.
 class TrustedTestRoot {
 public:
-    TrustedTestRoot() {
-        const std::string der = ReadBytes(kTestRoot);
+    explicit TrustedTestRoot(const std::wstring& certificate = kTestRoot) {
+        const std::string der = ReadBytes(certificate);
         store_ = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
         if (!store_ || der.empty()) return;
         CertAddEncodedCertificateToStore(store_, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
@@ -67,6 +72,7 @@ protected:
     DWORD RunInstall(const std::wstring* path) {
         SetEnvironmentVariableW(L"LUMORA_TEST_APPDATA", profile.appData().c_str());
         SetEnvironmentVariableW(L"LUMORA_TEST_MARKER", marker.c_str());
+        SetEnvironmentVariableW(L"LUMORA_TEST_PUBLISHER", publisher ? publisher->c_str() : nullptr);
         std::wstring command = L"\"" + kHelper + L"\" install " + (path ? L"\"" + *path + L"\"" : L"-");
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
@@ -80,6 +86,7 @@ protected:
         }
         SetEnvironmentVariableW(L"LUMORA_TEST_APPDATA", nullptr);
         SetEnvironmentVariableW(L"LUMORA_TEST_MARKER", nullptr);
+        SetEnvironmentVariableW(L"LUMORA_TEST_PUBLISHER", nullptr);
         return code;
     }
 
@@ -102,7 +109,39 @@ protected:
     TempDir dir;
     std::wstring marker = dir / L"installer-ran.txt";
     std::wstring record;
+    // The expected publisher the child uses instead of the build setting; none: the setting.
+    std::optional<std::wstring> publisher;
 };
+
+// The SHA-1 thumbprint of a certificate file in upper-case hexadecimal; empty when it cannot be read.
+std::wstring ThumbprintOf(const std::wstring& certificate) {
+    const std::string der = ReadBytes(certificate);
+    PCCERT_CONTEXT cert = CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                                       static_cast<DWORD>(der.size()));
+    if (!cert) return std::wstring();
+    BYTE hash[20] = {};
+    DWORD size = sizeof hash;
+    std::wstring hex;
+    if (CertGetCertificateContextProperty(cert, CERT_SHA1_HASH_PROP_ID, hash, &size)) {
+        for (DWORD i = 0; i < size; ++i) {
+            wchar_t pair[3];
+            swprintf(pair, 3, L"%02X", hash[i]);
+            hex += pair;
+        }
+    }
+    CertFreeCertificateContext(cert);
+    return hex;
+}
+
+// The form a person copies from a certificate dialog: lower case, a blank after every byte.
+std::wstring Spaced(const std::wstring& thumbprint) {
+    std::wstring out;
+    for (size_t i = 0; i < thumbprint.size(); ++i) {
+        if (i > 0 && i % 2 == 0) out += L' ';
+        out += static_cast<wchar_t>(towlower(thumbprint[i]));
+    }
+    return out;
+}
 
 TEST_F(InstallUpdateTest, MarkUpdateWritesTheRecord) {
     ASSERT_FALSE(record.empty());
@@ -180,6 +219,56 @@ TEST_F(InstallUpdateTest, SIGNED_TEST(ChoosesTheInstallerAndStartsOnlyAVerifiedO
             EXPECT_EQ(0u, code) << "the caller ends with exit code 0";
             // Started with its own quoted path as the whole command line.
             EXPECT_EQ("\"" + lumora::WideToAnsi(c.started, CP_UTF8) + "\"\n", StartedCommand());
+        }
+    }
+}
+
+// With an expected publisher, only an installer signed by that publisher starts; one signed by anyone
+// else is refused like an unsigned one. The publisher is named by subject or by thumbprint.
+TEST_F(InstallUpdateTest, SIGNED_TEST(WithAnExpectedPublisherOnlyItsInstallerStarts)) {
+    const std::wstring ours = Copy(kSignedInstaller, L"Ours.exe");
+    const std::wstring theirs = Copy(kOtherInstaller, L"Theirs.exe");
+    const std::wstring unsigned_ = Copy(kHelper, L"Unsigned.exe");
+    const std::wstring ourThumbprint = ThumbprintOf(kTestRoot);
+    const std::wstring theirThumbprint = ThumbprintOf(kOtherRoot);
+    ASSERT_EQ(40u, ourThumbprint.size());
+    ASSERT_NE(ourThumbprint, theirThumbprint);
+
+    struct Case {
+        const char* name;
+        std::wstring publisher;
+        const std::wstring* installer;
+        bool starts;
+    } cases[] = {
+        {"no publisher named: ours", L"", &ours, true},
+        {"no publisher named: another signer", L"", &theirs, true},
+        {"our subject: ours", L"Lumora Test Code Signing", &ours, true},
+        {"our subject: another signer", L"Lumora Test Code Signing", &theirs, false},
+        {"our subject: unsigned", L"Lumora Test Code Signing", &unsigned_, false},
+        {"a subject differing in case", L"lumora test code signing", &ours, false},
+        {"a part of our subject", L"Lumora Test", &ours, false},
+        {"our thumbprint: ours", ourThumbprint, &ours, true},
+        {"our thumbprint as a dialog shows it: ours", Spaced(ourThumbprint), &ours, true},
+        {"our thumbprint: another signer", ourThumbprint, &theirs, false},
+        {"their thumbprint: ours", theirThumbprint, &ours, false},
+        {"their subject: theirs", L"Other Test Publisher", &theirs, true},
+    };
+
+    TrustedTestRoot trust;
+    TrustedTestRoot trustTheirs(kOtherRoot);
+    ASSERT_TRUE(trust.ok());
+    ASSERT_TRUE(trustTheirs.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(marker.c_str());
+        publisher = c.publisher;
+        const DWORD code = RunInstall(c.installer);
+        if (c.starts) {
+            EXPECT_EQ(0u, code);
+            EXPECT_EQ("\"" + lumora::WideToAnsi(*c.installer, CP_UTF8) + "\"\n", StartedCommand());
+        } else {
+            EXPECT_EQ(101u, code);
+            EXPECT_FALSE(PathExists(marker));
         }
     }
 }

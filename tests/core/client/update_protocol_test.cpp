@@ -15,20 +15,6 @@
 
 namespace {
 
-// Byte i of a build the service generates with seed s.
-uint8_t PatternByte(uint64_t i, uint32_t seed) {
-    return static_cast<uint8_t>((static_cast<uint32_t>((i + seed) % 65521) * 2654435761u) >> 24);
-}
-
-// True when bytes are the whole generated build of this size and seed.
-::testing::AssertionResult IsBuild(const std::string& bytes, size_t size, uint32_t seed) {
-    if (bytes.size() != size) return ::testing::AssertionFailure() << "size " << bytes.size() << ", expected " << size;
-    for (size_t i = 0; i < size; ++i)
-        if (static_cast<uint8_t>(bytes[i]) != PatternByte(i, seed))
-            return ::testing::AssertionFailure() << "wrong byte at " << i;
-    return ::testing::AssertionSuccess();
-}
-
 TEST(CompareVersionTest, ComparesFourDecimalParts) {
     struct Case {
         const wchar_t* a;
