@@ -393,6 +393,23 @@ TEST_F(EditTest, HoverShowsOverAndLeavingShowsNormal) {
     EXPECT_EQ(e->GetState(), static_cast<UINT>(DU_STATE_NORMAL));
 }
 
+TEST_F(EditTest, TheIBeamShowsOverTheTextAreaOnly) {
+    const RECT rc = RectOf(s);  // the spin box: its buttons lie outside the text area
+    struct Case {
+        POINT client;
+        LPCWSTR cursor;
+    };
+    const Case cases[] = {{{rc.left + 20, rc.top + 5}, IDC_IBEAM}, {{rc.right - 8, rc.top + 5}, IDC_ARROW}};
+    for (const Case& c : cases) {
+        POINT screen = c.client;
+        ClientToScreen(w.hwnd(), &screen);
+        ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+        w.Move(c.client.x, c.client.y);
+        SendMessageW(w.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(w.hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, c.cursor)) << c.client.x;
+    }
+}
+
 TEST_F(EditTest, PaintsTheTextAndTheSelection) {
     e->SetText(L"WWWW");
     const RECT rc = RectOf(e);
@@ -495,6 +512,36 @@ TEST_F(EditTest, SpinButtonShowsPressUntilReleasedOrLeft) {
     Canvas canvas(300, 200);
     w.PaintInto(canvas);
     EXPECT_EQ(ColorAt(canvas, 260, 28), kDownNormal);
+}
+
+}  // namespace
+
+namespace {
+
+// A layered window cannot show the system caret: the edit's caret is the one the library draws, at
+// the same place.
+TEST(LayeredEditTest, TheDrawnCaretFollowsTheEdit) {
+    ControlWindow w(L"<duwindow name=\"main\" layered=\"true\" width=\"300\" height=\"200\">"
+                    L" <edit name=\"e\" style=\"states\" font=\"f\" left=\"20\" top=\"30\" width=\"150\" height=\"24\"/>"
+                    L"</duwindow>",
+                    EditTheme());
+    ASSERT_TRUE(w.attached());
+    auto* e = static_cast<duEdit*>(w[L"e"]);
+    ASSERT_NE(e, nullptr);
+    w.Click(25, 35);
+    ASSERT_TRUE(e->IsFocus());
+    EXPECT_TRUE(w.context()->hasCaretBitmap());
+    for (wchar_t c : std::wstring(L"abc"))
+        SendMessageW(w.hwnd(), WM_CHAR, c, 1);
+    EXPECT_STREQ(e->GetText(), L"abc");
+    POINT local{};
+    e->PosFromChar(3, &local);
+    EXPECT_EQ(w.context()->caretPosition().x, 20 + local.x);
+    EXPECT_EQ(w.context()->caretPosition().y, 30 + local.y);
+    // Losing the focus (the host gives it to the window itself) takes the drawn caret away.
+    SetFocusPlugin(w.hwnd(), w[L"main"]);
+    EXPECT_FALSE(e->IsFocus());
+    EXPECT_FALSE(w.context()->hasCaretBitmap());
 }
 
 }  // namespace
