@@ -47,7 +47,7 @@ TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
     for (const wchar_t* name : {L"duButton", L"duCheckBox", L"duRadio", L"duLink", L"duStatic", L"duStaticEx",
                                 L"duLayout", L"duGridLayout", L"duAnimation", L"duGifCtrl", L"duLEDTimer", L"duPie",
                                 L"duScroll", L"duScrollView", L"duScrollContainer", L"duSlider", L"duProgress",
-                                L"duSplitter", L"duTabButton", L"duPage"}) {
+                                L"duSplitter", L"duTabButton", L"duPage", L"duEdit", L"duSpin"}) {
         EXPECT_TRUE(classes.count(name)) << std::string(name, name + wcslen(name));
     }
 

@@ -14,6 +14,7 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duEdit.h"
 #include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
@@ -53,6 +54,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duLink>("duLink", "link"),
         Row<duStatic>("duStatic", "static"),
         Row<duStaticEx>("duStaticEx", "staticex"),
+        Row<duEdit>("duEdit", "edit"),
+        Row<duSpin>("duSpin", "spin"),
         Row<duLayout>("duLayout", "layout"),
         Row<duGridLayout>("duGridLayout", "gridlayout"),
         Row<duAnimation>("duAnimation", "animation"),

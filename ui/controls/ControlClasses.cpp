@@ -4,6 +4,7 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duEdit.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
@@ -28,6 +29,9 @@ const PluginClass kControlClasses[] = {
     {L"link", &MakePlugin<duLink>},
     {L"static", &MakePlugin<duStatic>},
     {L"staticex", &MakePlugin<duStaticEx>},
+    // Edit controls.
+    {L"edit", &MakePlugin<duEdit>},
+    {L"spin", &MakePlugin<duSpin>},
     // Layout containers and animation.
     {L"layout", &MakePlugin<duLayout>},
     {L"gridlayout", &MakePlugin<duGridLayout>},

@@ -1,0 +1,436 @@
+#include "controls/duEdit.h"
+
+#include <cwchar>
+#include <string>
+
+#include "core/LibraryServices.h"
+#include "core/PluginHost.h"
+#include "core/duResource.h"
+#include "core/duStyle.h"
+
+using namespace controls;
+
+namespace {
+
+// A drag past either end of the text area moves the caret one character per tick.
+constexpr UINT kDragScrollMs = 100;
+
+RECT RectOf(duPlugin* plugin) {
+    RECT r{};
+    plugin->GetRect(&r);
+    return r;
+}
+
+POINT LocalPoint(duPlugin* plugin, POINT client) {
+    const RECT r = RectOf(plugin);
+    return POINT{client.x - r.left, client.y - r.top};
+}
+
+LONG Clamp(LONG value, LONG lowest, LONG highest) {
+    return value < lowest ? lowest : (value > highest ? highest : value);
+}
+
+bool KeyHeld(int key) {
+    return GetKeyState(key) < 0;
+}
+
+}  // namespace
+
+// The rows of the edit's attributes, shared by the edit's and the spin box's tables.
+#define DU_EDIT_ATTRIBUTE_ROWS(cls)                                                                                  \
+    DU_GROUP_ATTRIBUTE(cls, attributes_, L"leftborder", DUPT_INT, leftBorder, "GetLeftBorder", "SetLeftBorder",      \
+                       L"inset of the text area from the left edge"),                                                \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"topborder", DUPT_INT, topBorder, "GetTopBorder", "SetTopBorder",      \
+                           L"inset of the text area from the top edge"),                                             \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"rightborder", DUPT_INT, rightBorder, "GetRightBorder",                \
+                           "SetRightBorder", L"inset of the text area from the right edge"),                         \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"bottomborder", DUPT_INT, bottomBorder, "GetBottomBorder",             \
+                           "SetBottomBorder", L"stored; a single line does not use it"),                             \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"font", DUPT_FONT, font, "GetFont", "SetFont",                         \
+                           L"font of the text; the system's default GUI font when it is missing"),                   \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"textcolor", DUPT_COLOR, textColor, "GetTextColor", "SetTextColor",    \
+                           L"colour of the text that is not selected"),                                              \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"selectcolor", DUPT_COLOR, selectColor, "GetSelectColor",              \
+                           "SetSelectColor",                                                                         \
+                           L"background of the selected text (the text itself in the complementary colour); "      \
+                           L"the default is the system's highlight colour"),                                         \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"readonly", DUPT_BOOL, readOnly, "IsReadOnly", "SetReadOnly",          \
+                           L"no editing; the caret, selection and copying still work"),                              \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"password", DUPT_BOOL, password, "IsPassword", "SetPassword",          \
+                           L"every character shows as \"*\", and the text never goes to the clipboard"),            \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"number", DUPT_BOOL, number, "IsNumber", "SetNumber",                  \
+                           L"only the digits 0 to 9 and \"-\" can be typed")
+
+// ---- duEdit
+
+duEdit::duEdit() : model_(link_, attributes_) {}
+
+duEdit::~duEdit() {
+    // Plugin_Delete and the window's end take the hook and the timers away themselves; the caret
+    // is the window's, and it must not stay behind when the edit that showed it goes.
+    if (model_.IsFocused() && Host() && Host()->IsAttached()) Host()->DestroyCaret();
+}
+
+AttributeList duEdit::Attributes() {
+    static const AttributeDef rows[] = {DU_EDIT_ATTRIBUTE_ROWS(duEdit)};
+    return rows;
+}
+
+void duEdit::OnCreate() {
+    BindAttributes(Attributes());
+}
+
+void duEdit::OnInit() {
+    SetCached(TRUE);
+    timerId_ = TakeTimerId();
+    hooked_ = AddHook(this) != FALSE;
+    model_.SetRedraw(false);
+    ApplyFont();
+    // The skin's text goes in as if typed, without undo, limit or notification.
+    const std::wstring initial = BaseClass::GetText();
+    if (!initial.empty()) (void)model_.ReplaceSel(initial.c_str(), false, false, false);
+    model_.SetSel(0, 0);
+    model_.ScrollIntoView();
+    model_.SetRedraw(true);
+}
+
+SIZE duEdit::ControlSize() {
+    const RECT local = LocalRect(this);
+    return SIZE{local.right, local.bottom};
+}
+
+void duEdit::ApplyFont() {
+    duFont* font = FontOf(this, attributes_.font);
+    model_.SetFont(font ? font->GetHFont() : nullptr, ControlSize());
+}
+
+void duEdit::SetText(LPCWSTR text) {
+    (void)model_.SetText(text);
+}
+
+void duEdit::Resize(const RECT* parentRect) {
+    BaseClass::Resize(parentRect);
+    model_.Layout(ControlSize());
+}
+
+int duEdit::CharFromPos(int x, int) {
+    return model_.CharFromPos(x);
+}
+
+DWORD duEdit::GetSel() {
+    return (static_cast<DWORD>(model_.SelectionEnd()) << 16) | (static_cast<DWORD>(model_.SelectionStart()) & 0xFFFF);
+}
+
+void duEdit::PosFromChar(int index, POINT* point) {
+    if (point) *point = model_.PosFromChar(index);
+}
+
+void duEdit::ReplaceSel(LPCWSTR text, BOOL canUndo) {
+    (void)model_.ReplaceSel(text, canUndo != FALSE, true, true);
+}
+
+void duEdit::SetPassword(BOOL value) {
+    attributes_.password = value ? 1 : 0;
+    model_.DisplayChanged();
+}
+
+void duEdit::SetFont(LPCWSTR name) {
+    if (!name) {
+        attributes_.font[0] = 0;
+        return;
+    }
+    CopyText(attributes_.font, kTextFieldChars, name);
+    duFont* font = FontOf(this, attributes_.font);
+    if (!font || !font->GetHFont()) return;
+    model_.SetFont(font->GetHFont(), ControlSize());
+    Redraw(this, FALSE);
+}
+
+bool duEdit::InTextArea(POINT client) {
+    const RECT area = model_.TextArea();
+    return PtInRect(&area, LocalPoint(this, client)) != FALSE;
+}
+
+POINT duEdit::ClampedLocal(POINT client) {
+    const RECT area = model_.TextArea();
+    const POINT local = LocalPoint(this, client);
+    return POINT{Clamp(local.x, area.left, area.right - 1), Clamp(local.y, area.top, area.bottom - 1)};
+}
+
+void duEdit::BeginDrag(POINT client) {
+    controls::SetCapture(this);
+    holdsCapture_ = true;
+    dragging_ = true;
+    model_.MoveCaret(model_.CharFromPos(ClampedLocal(client).x), false);
+    dragDirection_ = 0;
+    controls::KillTimer(this, timerId_);
+    controls::SetTimer(this, timerId_, kDragScrollMs);
+    // The keys come to the host window: it needs the keyboard focus for the edit to get them.
+    if (!IsFocus()) {
+        if (HWND hwnd = HostWindowOf(this)) ::SetFocus(hwnd);
+    }
+}
+
+void duEdit::EndDrag() {
+    if (!dragging_) return;
+    // Cleared first: releasing the capture calls OnCaptureChanged, which then has nothing to end.
+    dragging_ = false;
+    controls::KillTimer(this, timerId_);
+    if (holdsCapture_) {
+        holdsCapture_ = false;
+        controls::ReleaseCapture(this);
+    }
+}
+
+void duEdit::OnMouseLDown(POINT pt) {
+    BeginDrag(pt);
+}
+
+void duEdit::OnMouseLUp(POINT) {
+    EndDrag();
+}
+
+void duEdit::OnMouseMove(POINT pt) {
+    if (!dragging_ || !holdsCapture_) return;
+    const RECT area = model_.TextArea();
+    const POINT local = LocalPoint(this, pt);
+    dragDirection_ = local.x < area.left ? -1 : (local.x >= area.right ? 1 : 0);
+    model_.MoveCaret(model_.CharFromPos(ClampedLocal(pt).x), true);
+}
+
+void duEdit::OnMouseDbClick(POINT pt) {
+    controls::SetCapture(this);
+    holdsCapture_ = true;
+    dragging_ = true;
+    const int caret = model_.Caret();
+    int start = caret;
+    const std::wstring& text = model_.Text();
+    while (start > 0 && text[start - 1] != L' ')
+        --start;
+    model_.SetSel(start, model_.NextWordStart(caret));
+    model_.ScrollIntoView();
+    dragDirection_ = 0;
+    controls::KillTimer(this, timerId_);
+    controls::SetTimer(this, timerId_, kDragScrollMs);
+    (void)pt;
+}
+
+void duEdit::OnCaptureChanged(duPlugin* plugin) {
+    if (plugin == this) return;
+    holdsCapture_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        controls::KillTimer(this, timerId_);
+    }
+}
+
+void duEdit::OnTimer(UINT id) {
+    if (id != timerId_ || !dragging_ || dragDirection_ == 0) return;
+    model_.MoveCaret(model_.Caret() + dragDirection_, true);
+}
+
+int duEdit::OnSetFocus(duPlugin*) {
+    model_.GainFocus();
+    return 0;
+}
+
+int duEdit::OnKillFocus(duPlugin*) {
+    model_.LoseFocus();
+    return 0;
+}
+
+void duEdit::OnKeyDown(UINT key, UINT, UINT flags) {
+    const bool alt = (flags & KF_ALTDOWN) != 0 || KeyHeld(VK_MENU);
+    (void)model_.OnKeyDown(key, KeyHeld(VK_SHIFT), KeyHeld(VK_CONTROL), alt);
+}
+
+LRESULT duEdit::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE) {
+        const POINT client{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const RECT r = RectOf(this);
+        const bool inside = PtInRect(&r, client) != FALSE;
+        if (inside != hovered_) {
+            hovered_ = inside;
+            SetState(inside ? DU_STATE_OVER : DU_STATE_NORMAL);
+            Redraw(this, FALSE);
+        }
+        return 0;
+    }
+    if (!IsFocus() || !model_.IsFocused()) return 0;
+    bool handled = false, alive = true;
+    return model_.OnFocusedMessage(message, wParam, lParam, &handled, &alive);
+}
+
+BOOL duEdit::OnSetCursor() {
+    POINT client{};
+    const bool overText = CursorPosition(this, &client) && InTextArea(client);
+    ::SetCursor(LoadCursorW(nullptr, overText ? IDC_IBEAM : IDC_ARROW));
+    return TRUE;
+}
+
+void duEdit::RefreshFont() {
+    // The skin may have been replaced since the font was measured: its new font is taken up here.
+    duFont* font = FontOf(this, attributes_.font);
+    HFONT current = font && font->GetHFont() ? font->GetHFont() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (current != model_.Font()) model_.SetFont(current, ControlSize());
+}
+
+void duEdit::DrawObject(HDC hdc) {
+    RefreshFont();
+    const RECT local = LocalRect(this);
+    if (duStyleGroup* group = StyleGroupOf(this)) group->DrawNoText(hdc, &local, GetState(), L"", GetAlpha());
+    model_.DrawTextRuns(hdc);
+}
+
+// ---- duEdit::Link
+
+void duEdit::Link::Repaint() {
+    controls::Redraw(&edit_, FALSE);
+}
+
+bool duEdit::Link::TextChanged() {
+    duEdit* edit = &edit_;
+    controls::Notify(edit, DUM_EDITCHANGE, 0, 0);
+    return IsValidPlugin(edit);
+}
+
+void duEdit::Link::CreateCaret(int height) {
+    if (PluginHost* host = AttachedHostOf(&edit_)) host->CreateCaret(height);
+}
+
+void duEdit::Link::DestroyCaret() {
+    if (PluginHost* host = AttachedHostOf(&edit_)) host->DestroyCaret();
+}
+
+void duEdit::Link::ShowCaret() {
+    if (PluginHost* host = AttachedHostOf(&edit_)) host->ShowCaret();
+}
+
+void duEdit::Link::HideCaret() {
+    if (PluginHost* host = AttachedHostOf(&edit_)) host->HideCaret();
+}
+
+void duEdit::Link::PlaceCaret(int x, int y) {
+    // The window's caret is in client coordinates.
+    if (PluginHost* host = AttachedHostOf(&edit_)) {
+        const RECT r = RectOf(&edit_);
+        host->SetCaretPosition(r.left + x, r.top + y);
+    }
+}
+
+HWND duEdit::Link::ClipboardOwner() {
+    return HostWindowOf(&edit_);
+}
+
+// ---- duSpin
+
+AttributeList duSpin::Attributes() {
+    static const AttributeDef rows[] = {
+        DU_EDIT_ATTRIBUTE_ROWS(duSpin),
+        DU_ATTRIBUTE(duSpin, L"value", DUPT_INT, value_, "GetValue", "SetValue",
+                     L"the number shown at creation and stepped by the buttons"),
+        DU_ATTRIBUTE(duSpin, L"spinleft", DUPT_INT, spinLeft_, nullptr, nullptr,
+                     L"distance from the control's right edge to the buttons' left edge"),
+        DU_ATTRIBUTE(duSpin, L"spinwidth", DUPT_INT, spinWidth_, nullptr, nullptr, L"width of the buttons"),
+        DU_ATTRIBUTE(duSpin, L"spintop", DUPT_INT, spinTop_, nullptr, nullptr, L"top of the up button"),
+        DU_ATTRIBUTE(duSpin, L"spinbottom", DUPT_INT, spinBottom_, nullptr, nullptr,
+                     L"gap between the down button and the bottom edge"),
+        DU_ATTRIBUTE(duSpin, L"upstyle", DUPT_STYLE, upStyle_, nullptr, nullptr,
+                     L"style of the up button, in the button's state (normal, press)"),
+        DU_ATTRIBUTE(duSpin, L"downstyle", DUPT_STYLE, downStyle_, nullptr, nullptr,
+                     L"style of the down button, in the button's state"),
+    };
+    return rows;
+}
+
+void duSpin::OnCreate() {
+    BindAttributes(Attributes());
+}
+
+void duSpin::OnInit() {
+    attributes_.number = 1;
+    BaseClass::BaseClass::SetText(std::to_wstring(value_).c_str());
+    BaseClass::OnInit();
+}
+
+RECT duSpin::UpRect() {
+    const SIZE size = ControlSize();
+    const LONG left = size.cx - spinLeft_;
+    const LONG mid = spinTop_ + (size.cy - spinBottom_ - spinTop_) / 2;
+    return RECT{left, spinTop_, left + spinWidth_, mid};
+}
+
+RECT duSpin::DownRect() {
+    const SIZE size = ControlSize();
+    const LONG left = size.cx - spinLeft_;
+    const LONG mid = spinTop_ + (size.cy - spinBottom_ - spinTop_) / 2;
+    return RECT{left, mid, left + spinWidth_, size.cy - spinBottom_};
+}
+
+void duSpin::SetValue(int value) {
+    value_ = value;
+    const std::wstring text = std::to_wstring(value);
+    duPlugin* self = this;
+    if (!model_.SetText(text.c_str())) return;
+    // The text once more, without undo: the edit keeps no record of the step.
+    model_.SetSel(0, model_.Length());
+    (void)model_.ReplaceSel(text.c_str(), false, false, false);
+    model_.SetSel(0, 0);
+    controls::Notify(self, DUM_SPINCHANGE, value, 0);
+}
+
+bool duSpin::Step(int delta) {
+    duPlugin* self = this;
+    SetValue(value_ + delta);
+    return IsValidPlugin(self);
+}
+
+void duSpin::OnMouseLDown(POINT pt) {
+    if (!attributes_.readOnly && InTextArea(pt)) {
+        BaseClass::OnMouseLDown(pt);
+        return;
+    }
+    const POINT local{pt.x - RectOf(this).left, pt.y - RectOf(this).top};
+    const RECT up = UpRect(), down = DownRect();
+    if (PtInRect(&up, local)) {
+        upState_ = DU_STATE_PRESS;
+        Redraw(this, FALSE);
+    } else if (PtInRect(&down, local)) {
+        downState_ = DU_STATE_PRESS;
+        Redraw(this, FALSE);
+    }
+}
+
+void duSpin::OnMouseLUp(POINT pt) {
+    const POINT local{pt.x - RectOf(this).left, pt.y - RectOf(this).top};
+    const RECT up = UpRect(), down = DownRect();
+    if (PtInRect(&up, local) && upState_ == DU_STATE_PRESS) {
+        upState_ = DU_STATE_NORMAL;
+        if (!Step(1)) return;
+    } else if (PtInRect(&down, local) && downState_ == DU_STATE_PRESS) {
+        downState_ = DU_STATE_NORMAL;
+        if (!Step(-1)) return;
+    }
+    BaseClass::OnMouseLUp(pt);
+}
+
+void duSpin::OnMouseLeave(POINT) {
+    const bool changed = upState_ != DU_STATE_NORMAL || downState_ != DU_STATE_NORMAL;
+    upState_ = downState_ = DU_STATE_NORMAL;
+    if (changed) Redraw(this, FALSE);
+}
+
+void duSpin::OnMouseDbClick(POINT pt) {
+    if (!attributes_.readOnly && InTextArea(pt)) BeginDrag(pt);
+}
+
+void duSpin::DrawObject(HDC hdc) {
+    RefreshFont();
+    const RECT local = LocalRect(this);
+    const int alpha = GetAlpha();
+    if (duStyleGroup* group = StyleGroupOf(this)) group->DrawNoText(hdc, &local, GetState(), L"", alpha);
+    const RECT up = UpRect(), down = DownRect();
+    if (duStyleGroup* style = StyleGroupNamed(this, upStyle_)) style->DrawNoText(hdc, &up, upState_, L"", alpha);
+    if (duStyleGroup* style = StyleGroupNamed(this, downStyle_)) style->DrawNoText(hdc, &down, downState_, L"", alpha);
+    model_.DrawTextRuns(hdc);
+}
