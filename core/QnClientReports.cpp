@@ -114,6 +114,8 @@ ClientAPI_ErrorCode QnClientAPI::sendFeedback(std::wstring content, std::wstring
 }
 
 ClientAPI_ErrorCode QnClientAPI::sendErrorReport(_ReportErrData& report) {
+    // The dump first: when it cannot be read, the exception leaves before any transfer is prepared.
+    const std::string dump = lumora::ReadDumpFile(report.dumpFile);
     lumora::curlcpp transfer(lumora::RestApiBase() + "send_report_error.php", lumora::TransferKind::Report);
     // The service reads each value after a second ": " behind the header name ("uid: : 123").
     const std::pair<const char*, const std::wstring*> fields[] = {
@@ -127,7 +129,6 @@ ClientAPI_ErrorCode QnClientAPI::sendErrorReport(_ReportErrData& report) {
     for (const auto& [name, value] : fields)
         transfer.AddHeader(std::string(name) + ": " + lumora::Wire(lumora::HeaderSafeText(*value)));
 
-    const std::string dump = lumora::ReadDumpFile(report.dumpFile);
     std::string reply;
     if (!transfer.post(dump, reply)) return ClientAPI_Error_Http;
 
