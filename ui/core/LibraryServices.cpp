@@ -5,7 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "Automation.h"
 #include "LibraryInit.h"
+#include "TypeInfo.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ void LibraryInit(HMODULE module) {
 
 void LibraryShutdown() {
     g_plugins.reset();
+    FreeTypeInfo();
 }
 
 HMODULE LibraryModule() {
@@ -70,6 +73,7 @@ void RegisterPlugin(duPlugin* plugin) {
 
 void UnregisterPlugin(duPlugin* plugin) {
     if (g_plugins) g_plugins->erase(plugin);
+    ForgetScriptHandle(plugin);
 }
 
 UINT TakeTimerId() {
