@@ -24,7 +24,7 @@ constexpr GUID IID_IScriptHandle = {0x0b6e3d52, 0x8c57, 0x4e0b, {0x9b, 0x0e, 0x3
 // plugin while it lives. The plugin's deletion cuts the link, so a script that kept the handle gets
 // an error instead of a call into freed memory. One handle per plugin, so the script sees the same
 // object for the same plugin.
-class ScriptHandle : public IDispatch {
+class ScriptHandle final : public IDispatch {
 public:
     explicit ScriptHandle(duPlugin* plugin) : plugin_(plugin) {}
 

@@ -47,8 +47,10 @@ duWindowManagerImpl::duWindowManagerImpl() {
 
 duWindowManagerImpl::~duWindowManagerImpl() {
     LiveManagers().erase(this);
-    // The script goes first: it may hold the skin's objects.
+    // The scripts go first: they may hold the skin's objects.
     script_.reset();
+    retiredScripts_.clear();
+    retiredResources_.clear();
     // Windows still attached lose their skin now rather than keep pointers into it: each gets its
     // own window procedure back and its plugins are destroyed.
     std::map<HWND, std::unique_ptr<duWindowContext>> windows;
