@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "LibraryServices.h"
-#include "TypeInfo.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include <tesselui/TesselUI.h>
 
-// Invoke for a library object with the type information of its class. `forScript` is set when the
+// Invoke for a library object with the type information of its class (declared for the objects in
+// duObjectImpl.h). `forScript` is set when the
 // call comes from the skin's script (through a script handle): plugins in the result then reach the
 // script as handles too.
 HRESULT InvokeLibraryObject(duObject* self, ITypeInfo* typeInfo, DISPID member, WORD flags, DISPPARAMS* params,

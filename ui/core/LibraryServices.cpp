@@ -5,7 +5,6 @@
 #include <memory>
 #include <set>
 
-#include "Automation.h"
 #include "LibraryInit.h"
 #include "TypeInfo.h"
 
@@ -73,7 +72,6 @@ void RegisterPlugin(duPlugin* plugin) {
 
 void UnregisterPlugin(duPlugin* plugin) {
     if (g_plugins) g_plugins->erase(plugin);
-    ForgetScriptHandle(plugin);
 }
 
 UINT TakeTimerId() {

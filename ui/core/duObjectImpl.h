@@ -6,7 +6,10 @@
 #include <tesselui/TesselUI.h>
 #include <win32/Owners.h>
 
-#include "Automation.h"
+// Calls the virtual operation of `self` that the type information describes under `member`, with the
+// arguments coerced to the declared types (Automation.cpp).
+HRESULT InvokeLibraryObject(duObject* self, ITypeInfo* typeInfo, DISPID member, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argError, bool forScript);
 
 // Implements the duObject operations on top of an interface class (duObject, duPlugin,
 // duWindowManager). The reference count only counts: objects are destroyed by their owner through
@@ -44,7 +47,7 @@ public:
         if (!typeInfo_) return DISP_E_UNKNOWNNAME;
         return DispGetIDsOfNames(typeInfo_.get(), names, count, ids);
     }
-    // Calls the virtual operation that the type information describes under `member` (Automation.h).
+    // Calls the virtual operation that the type information describes under `member`.
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* exception, UINT* argError) override {
         return InvokeLibraryObject(this, typeInfo_.get(), member, flags, params, result, exception, argError, false);

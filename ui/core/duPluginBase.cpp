@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "AttributeTable.h"
+#include "Automation.h"
 #include "LibraryServices.h"
 #include "PluginHost.h"
 #include "SkinAttributes.h"
@@ -52,6 +53,8 @@ duPluginBase::~duPluginBase() {
     properties_.reset();
     region_.reset();
     UnregisterPlugin(this);
+    // A script that kept the plugin gets errors from now on.
+    ForgetScriptHandle(this);
 }
 
 UINT duPluginBase::GetState() {
