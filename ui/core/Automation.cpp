@@ -349,6 +349,8 @@ HRESULT Coerce(const VARIANT& source, Kind kind, Argument* out) {
     return FAILED(hr) ? hr : S_OK;
 }
 
+#ifdef _WIN64
+
 VARTYPE CallVarType(Kind kind) {
     switch (kind) {
         case Kind::kVoid:
@@ -363,8 +365,6 @@ VARTYPE CallVarType(Kind kind) {
             return kPointerVarType;
     }
 }
-
-#ifdef _WIN64
 
 // On x86_64 member functions use the one calling convention of the platform, which the system's
 // DispCallFunc speaks (floats in their registers included).
