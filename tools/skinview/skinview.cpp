@@ -26,6 +26,10 @@
 // --hover ITEM         then rests the pointer on the menu item ITEM (its sub-menu opens).
 // --shot FILE          once all that is on the screen, copies the window and its open menus from the
 //                      screen into a PNG and exits.
+// --follow NAME        after each notification, prints the text and draw state of the plugin NAME
+//                      when they changed (repeatable): shows what the skin's script did in the event.
+//
+//   follow "<control name>" text "<text>" state <draw state>
 #include <tesselui/TesselUI.h>
 
 #include <objidl.h>
@@ -62,6 +66,9 @@ struct Options {
     POINT openAt{};
     std::wstring hover;
     bool watch = false;
+    // Plugins whose text and state are printed whenever they change (the skin's script may change
+    // them in its event functions, before the host hears of the event).
+    std::vector<std::wstring> follow;
 };
 
 // What the host window needs while it runs.
@@ -140,6 +147,23 @@ std::string Utf8(const wchar_t* text) {
     return out;
 }
 
+// Prints the followed plugins whose text or draw state differ from the last time they were printed.
+void PrintFollowed(HWND hwnd) {
+    static std::vector<std::pair<std::wstring, UINT>> seen;
+    seen.resize(g_host.options.follow.size(), {std::wstring(L"\x1"), 0});
+    for (size_t i = 0; i < g_host.options.follow.size(); ++i) {
+        duPlugin* plugin = GetPluginByName(hwnd, g_host.options.follow[i].c_str());
+        if (!Plugin_IsValid(plugin)) continue;
+        const std::wstring text = plugin->GetText() ? plugin->GetText() : L"";
+        const UINT state = plugin->GetState();
+        if (seen[i].first == text && seen[i].second == state) continue;
+        seen[i] = {text, state};
+        printf("follow \"%s\" text \"%s\" state %u\n", Utf8(g_host.options.follow[i].c_str()).c_str(),
+               Utf8(text.c_str()).c_str(), state);
+    }
+    fflush(stdout);
+}
+
 void PrintNotification(duPlugin* plugin, const DUNOTIFY& notify) {
     const char* name = notify.code < sizeof kCodeNames / sizeof kCodeNames[0] ? kCodeNames[notify.code] : "";
     const std::string control = Plugin_IsValid(plugin) ? Utf8(plugin->GetName()) : std::string();
@@ -167,8 +191,10 @@ bool OpenPopup(HWND hwnd, POINT at) {
 LRESULT CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DIRECTUI_NOTIFY:
-            if (!g_host.checking)
+            if (!g_host.checking) {
                 PrintNotification(reinterpret_cast<duPlugin*>(wParam), *reinterpret_cast<const DUNOTIFY*>(lParam));
+                PrintFollowed(hwnd);
+            }
             return 0;
         case WM_RBUTTONUP:
             if (HasPopup()) {
@@ -440,7 +466,7 @@ ShowScript ShowScript::script_;
 int Usage() {
     fputs("usage: skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]\n"
           "                [--popup WINDOW MENU] [--menubar NAME] [--attach NAME] [--open-popup X Y]\n"
-          "                [--hover ITEM] [--shot FILE] [--watch]\n"
+          "                [--hover ITEM] [--shot FILE] [--follow NAME]... [--watch]\n"
           "       skinview --check <skin folder or .zip> [--password PW]\n",
           stderr);
     return 2;
@@ -477,6 +503,8 @@ bool ReadOptions(int argc, wchar_t** argv, Options* options) {
             options->hover = argv[++i];
         } else if (option == L"--watch") {
             options->watch = true;
+        } else if (option == L"--follow" && values(1)) {
+            options->follow.push_back(argv[++i]);
         } else {
             return false;
         }

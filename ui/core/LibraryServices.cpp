@@ -6,6 +6,7 @@
 #include <set>
 
 #include "LibraryInit.h"
+#include "TypeInfo.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void LibraryInit(HMODULE module) {
 
 void LibraryShutdown() {
     g_plugins.reset();
+    FreeTypeInfo();
 }
 
 HMODULE LibraryModule() {

@@ -6,6 +6,11 @@
 #include <tesselui/TesselUI.h>
 #include <win32/Owners.h>
 
+// Calls the virtual operation of `self` that the type information describes under `member`, with the
+// arguments coerced to the declared types (Automation.cpp).
+HRESULT InvokeLibraryObject(duObject* self, ITypeInfo* typeInfo, DISPID member, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, EXCEPINFO* exception, UINT* argError, bool forScript);
+
 // Implements the duObject operations on top of an interface class (duObject, duPlugin,
 // duWindowManager). The reference count only counts: objects are destroyed by their owner through
 // DeleteThis, never by Release.
@@ -42,8 +47,10 @@ public:
         if (!typeInfo_) return DISP_E_UNKNOWNNAME;
         return DispGetIDsOfNames(typeInfo_.get(), names, count, ids);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
+    // Calls the virtual operation that the type information describes under `member`.
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, UINT* argError) override {
+        return InvokeLibraryObject(this, typeInfo_.get(), member, flags, params, result, exception, argError, false);
     }
 
     // The automation type information of this object's class, or null; held with one reference.

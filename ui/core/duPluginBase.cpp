@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AttributeTable.h"
+#include "Automation.h"
 #include "LibraryServices.h"
 #include "PluginHost.h"
 #include "SkinDiagnostics.h"
@@ -55,6 +56,8 @@ duPluginBase::~duPluginBase() {
     properties_.reset();
     region_.reset();
     UnregisterPlugin(this);
+    // A script that kept the plugin gets errors from now on.
+    ForgetScriptHandle(this);
 }
 
 UINT duPluginBase::GetState() {

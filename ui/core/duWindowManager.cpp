@@ -48,6 +48,10 @@ duWindowManagerImpl::duWindowManagerImpl() {
 
 duWindowManagerImpl::~duWindowManagerImpl() {
     LiveManagers().erase(this);
+    // The scripts go first: they may hold the skin's objects.
+    script_.reset();
+    retiredScripts_.clear();
+    retiredResources_.clear();
     // Windows still attached lose their skin now rather than keep pointers into it: each gets its
     // own window procedure back and its plugins are destroyed.
     std::map<HWND, std::unique_ptr<duWindowContext>> windows;
@@ -103,9 +107,24 @@ bool duWindowManagerImpl::Load(const std::wstring& path) {
 
     if (!PreferredFaceInstalled()) resources_->NormalizeFontWeights();
 
-    // DirectUI.js: the library has no script engine yet, so a skin's script is not run and the skin
-    // works without it.
+    // A skin without DirectUI.js, or whose script does not run, works without scripts.
+    script_ = StartScript(resources_);
     return true;
+}
+
+std::unique_ptr<ScriptEngine> duWindowManagerImpl::StartScript(duResManager* resources) {
+    SkinFileData file = ReadSkinFile(L"DirectUI.js");
+    if (!file.block) return nullptr;
+    std::wstring text;
+    if (const win32::global_lock lock(file.block.get()); lock.bytes())
+        text = ScriptEngine::ScriptText(static_cast<const BYTE*>(lock.bytes()), file.size);
+    file.block.reset();
+    auto engine = std::make_unique<ScriptEngine>();
+    if (!engine->Run(text)) return nullptr;
+    // An item the engine refuses is only missing from the script; the script itself runs.
+    (void)engine->AddNamedItem(this, L"winManager");
+    if (resources) (void)engine->AddNamedItem(resources, L"resManager");
+    return engine;
 }
 
 bool duWindowManagerImpl::LoadDocument(TiXmlDocument* document, duResManager** resources) {
@@ -123,6 +142,7 @@ bool duWindowManagerImpl::LoadDocument(TiXmlDocument* document, duResManager** r
     TiXmlElement* directui = FirstChildElementExact(document, "directui");
     TiXmlElement* theme = FirstChildElementExact(directui, "theme");
     if (!theme || !loaded->LoadTheme(theme)) return false;
+    RegisterTypeInfo(loaded.get());
     *resources = loaded.release();
     return true;
 }
@@ -235,9 +255,16 @@ HWND duWindowManagerImpl::FindWindowByRootName(LPCWSTR windowName) const {
     return nullptr;
 }
 
-BOOL duWindowManagerImpl::CallScript(LPCWSTR, int, VARIANT*) {
-    // No script engine runs a skin's script yet: there is nothing to call.
-    return FALSE;
+BOOL duWindowManagerImpl::CallScript(LPCWSTR function, int count, VARIANT* args) {
+    if (!HasScriptSite()) return FALSE;
+    ScriptEngine* engine = script_.get();
+    ++scriptCalls_;
+    const bool called = engine->Call(function, count, args);
+    if (--scriptCalls_ == 0) {
+        retiredScripts_.clear();
+        retiredResources_.clear();
+    }
+    return called ? TRUE : FALSE;
 }
 
 void duWindowManagerImpl::OutputDebug(LPCWSTR text) {
@@ -277,9 +304,11 @@ BOOL duWindowManagerImpl::ChangeSkin(LPCWSTR path) {
     auto document = std::make_unique<TiXmlDocument>();
     duResManager* resources = nullptr;
     bool ok = LoadDocument(document.get(), &resources);
-    // A replacement skin must bring its script.
+    // A replacement skin must bring a script that runs; the old one keeps running until then.
+    std::unique_ptr<ScriptEngine> script;
     if (ok) {
-        ok = static_cast<bool>(ReadSkinFile(L"DirectUI.js").block);
+        script = StartScript(resources);
+        ok = script != nullptr;
     }
     if (!ok) {
         DuDestroy(resources);
@@ -291,6 +320,14 @@ BOOL duWindowManagerImpl::ChangeSkin(LPCWSTR path) {
     // them), so it stays until the manager goes.
     if (document_) retiredDocuments_.push_back(std::move(document_));
     document_ = std::move(document);
+    // The old engine is closed now, unless one of its functions is running (it asked for the change).
+    // Its named items stay valid as long as it: the old resources then wait with it.
+    if (scriptCalls_ > 0) {
+        retiredScripts_.push_back(std::move(script_));
+        retiredResources_.push_back(du_ptr<duResManager>(resources_));
+        resources_ = nullptr;
+    }
+    script_ = std::move(script);
     DuDestroy(resources_);
     resources_ = resources;
     for (const auto& window : windows_) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptHost.h"
 #include "SkinSource.h"
 #include "WindowSkin.h"
 #include "duObjectImpl.h"
@@ -50,8 +51,7 @@ public:
     BOOL RedrawPlugin(duPlugin* plugin) override;
 
     // True when the skin's script runs in a script engine: plugin events then call its functions.
-    // The library has no script engine yet.
-    bool HasScriptSite() const { return false; }
+    bool HasScriptSite() const { return script_ && script_->Runs(); }
 
     // A window's context leaves the manager when its window is destroyed (the context is destroyed).
     void ReleaseWindow(HWND hwnd);
@@ -81,6 +81,9 @@ private:
     // Reads a skin file into memory; empty when it does not exist.
     SkinFileData ReadSkinFile(LPCWSTR name);
     bool LoadDocument(TiXmlDocument* document, duResManager** resources);
+    // Runs the skin's DirectUI.js in a new engine with "winManager" (this skin) and "resManager"
+    // (`resources`) visible to it; null when the file is missing or the script does not run.
+    std::unique_ptr<ScriptEngine> StartScript(duResManager* resources);
 
     std::wstring basePath_;
     std::unique_ptr<TiXmlDocument> document_;
@@ -92,4 +95,10 @@ private:
     std::string password_;
     bool hasPassword_ = false;
     std::map<HWND, std::unique_ptr<duWindowContext>> windows_;
+    std::unique_ptr<ScriptEngine> script_;
+    // Script calls in progress: an engine replaced during one (a script that changes the skin) is
+    // kept until the outermost call has returned.
+    int scriptCalls_ = 0;
+    std::vector<std::unique_ptr<ScriptEngine>> retiredScripts_;
+    std::vector<du_ptr<duResManager>> retiredResources_;
 };
