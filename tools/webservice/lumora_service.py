@@ -499,10 +499,10 @@ def parse_range(header, size):
     byte at or past the end is returned as it is: the caller answers 416."""
     if not header:
         return None
-    unit, _, spec = header.strip().partition("=")
-    if unit.strip().lower() != "bytes" or "," in spec:
+    unit, _, ranges = header.strip().partition("=")
+    if unit.strip().lower() != "bytes" or "," in ranges:
         return None
-    first_text, dash, last_text = spec.strip().partition("-")
+    first_text, dash, last_text = ranges.strip().partition("-")
     first_text, last_text = first_text.strip(), last_text.strip()
     if not dash:
         return None
