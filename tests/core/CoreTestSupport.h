@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "CoreInternal.h"
@@ -78,4 +81,18 @@ inline bool PathExists(const std::wstring& path) {
 inline bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The slot of a virtual operation in its class's table, for tests that pin the order hosts rely on.
+// A pointer to a virtual member holds 1 + the byte offset of its slot (Itanium C++ ABI, which
+// mingw-w64 follows).
+template <class Member>
+size_t SlotOf(Member member) {
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adjust;
+    } raw;
+    static_assert(sizeof raw == sizeof member, "pointer to member layout");
+    memcpy(&raw, &member, sizeof raw);
+    return (raw.ptr - 1) / sizeof(void*);
 }

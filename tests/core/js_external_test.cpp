@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "CoreTestSupport.h"
+
 namespace {
 
 // For the trace of a case.
@@ -229,18 +231,7 @@ TEST_F(JsExternalTest, HandlerAboveFourGigabytes) {
 }
 #endif
 
-// Hosts implement the handler interface and call the dispatcher through fixed slots. A pointer to a
-// virtual member holds 1 + the byte offset of its slot (Itanium C++ ABI, which mingw-w64 follows).
-template <class Member>
-size_t SlotOf(Member member) {
-    struct {
-        uintptr_t ptr;
-        ptrdiff_t adjust;
-    } raw;
-    static_assert(sizeof raw == sizeof member, "pointer to member layout");
-    memcpy(&raw, &member, sizeof raw);
-    return (raw.ptr - 1) / sizeof(void*);
-}
+// Hosts implement the handler interface and call the dispatcher through fixed slots.
 
 TEST(JsExternalTableTest, OperationsKeepTheirSlots) {
     EXPECT_EQ(0u, SlotOf(&IJsCommander::GetCommandId));

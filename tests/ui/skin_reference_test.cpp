@@ -253,33 +253,13 @@ TEST(SkinReference, TheNotificationsAndTheirScriptEventsAreInTheReference) {
 }
 
 TEST(SkinReference, EveryControlClassHasItsAttributeTableInTheReference) {
-    std::ifstream in(kReferencePath, std::ios::binary);
-    ASSERT_TRUE(in) << kReferencePath;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string reference = buffer.str();
-    in.close();
-
-    const bool write = WritingReference();
+    std::string reference = ReadReference();
+    ASSERT_FALSE(reference.empty()) << kReferencePath;
     for (const ControlClass& cls : Classes()) {
-        const std::string begin = BeginMark(cls);
-        const size_t start = reference.find(begin);
-        ASSERT_NE(start, std::string::npos)
-            << "docs/SKINS.md has no block for " << cls.name << ": add the line " << begin << kEndMark;
-        const size_t body = start + begin.size();
-        const size_t end = reference.find(kEndMark, body);
-        ASSERT_NE(end, std::string::npos) << cls.name;
-        const std::string expected = ReferenceBlock(cls);
-        if (write)
-            reference.replace(body, end - body, expected);
-        else
-            EXPECT_EQ(reference.substr(body, end - body), expected)
-                << cls.name << "'s table changed: run this test with LUMORA_WRITE_SKINS_MD=1 to update docs/SKINS.md";
+        CheckBlock(reference, BeginMark(cls), ReferenceBlock(cls), (std::string(cls.name) + "'s table").c_str());
+        if (HasFatalFailure()) return;
     }
-    if (write) {
-        std::ofstream out(kReferencePath, std::ios::binary | std::ios::trunc);
-        out << reference;
-    }
+    if (WritingReference()) WriteReference(reference);
 }
 
 // Each table names every attribute once and binds to fields of its own class: a row pointing at the

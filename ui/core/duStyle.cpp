@@ -6,7 +6,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "DrawingPrimitives.h"
@@ -46,7 +45,7 @@ bool IsPaintMode(LPCWSTR mode) {
 void ReportMissing(duResManager* manager, TiXmlElement* element, const char* attribute, const std::wstring& name,
                    UINT kind, const wchar_t* what) {
     if (!manager || name.empty() || manager->GetResObj(name.c_str(), kind)) return;
-    skindiag::Report(element, L"<" + ElementTag(element) + L"> attribute " + std::wstring(attribute, attribute + strlen(attribute)) +
+    skindiag::Report(element, L"<" + ElementTag(element) + L"> attribute " + Utf8ToWide(attribute) +
                                   L" names the " + what + L" \"" + name + L"\", which the theme does not have");
 }
 

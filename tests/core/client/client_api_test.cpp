@@ -122,18 +122,7 @@ TEST_F(ClientFrameTest, PostBodiesOfAnyLengthArriveWhole) {
     }
 }
 
-// The operations sit in the class's table in a fixed order that hosts rely on. A pointer to a virtual
-// member holds 1 + the byte offset of its slot (Itanium C++ ABI, which mingw-w64 follows).
-template <class Member>
-size_t SlotOf(Member member) {
-    struct {
-        uintptr_t ptr;
-        ptrdiff_t adjust;
-    } raw;
-    static_assert(sizeof raw == sizeof member, "pointer to member layout");
-    memcpy(&raw, &member, sizeof raw);
-    return (raw.ptr - 1) / sizeof(void*);
-}
+// The operations sit in the class's table in a fixed order that hosts rely on.
 
 TEST(ClientApiTableTest, OperationsKeepTheirSlots) {
     using Progress = int (QnClientAPI::*)(const std::wstring&, const std::wstring&, DownProgressFunc, void*);
