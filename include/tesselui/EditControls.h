@@ -1,4 +1,4 @@
-// TesselUI: the single-line edit and the spin box, as a host sees them.
+// TesselUI: the single-line edit, the spin box and the multi-line edit, as a host sees them.
 //
 // As for the buttons (ButtonControls.h): cast a duPlugin* of the class that GetClassName names and
 // call the class's own operations, which follow duPlugin's in the vtable in the order below.
@@ -15,7 +15,8 @@ public:
     virtual int CharFromPos(int x, int y) = 0;
     virtual int GetLimitText() = 0;
     virtual WCHAR GetPasswordChar() = 0;
-    // The selection as (end << 16) | start, start being the smaller index.
+    // The selection as (end << 16) | start, start being the smaller index (16 bits each; texts are
+    // shorter than 32767 characters).
     virtual DWORD GetSel() = 0;
     // The left edge of the character at `index` and the top of the text, in control coordinates.
     virtual void PosFromChar(int index, POINT* point) = 0;
@@ -67,4 +68,23 @@ public:
 
 protected:
     ~duSpin() = default;
+};
+
+// "mledit" (the multi-line edit; its GetClassName gives "duPlugin"): a text box of many lines that
+// wraps words when it has no horizontal scroll bar and drives the scroll bars named by
+// `vertscrollbar` and `horzscrollbar`. Enter sends WM_USER (0, 0) to the parent of the host window,
+// then breaks the line with CR LF. It sends no notification of its own; GetText gives its text.
+class duMLEdit : public duPlugin {
+public:
+    // Anchor = start and caret = end, each limited to the text (start -1 collapses the selection
+    // to the caret); `afterWrap` shows a caret at the end of a wrapped line on that line rather than
+    // at the start of the next. No redraw. Returns the text's length.
+    virtual int SetSel(int start, int end, BOOL afterWrap) = 0;
+    // The selection, start being the smaller index, into `start` and `end` (either may be null),
+    // exact at any length. The result packs them as (end << 16) | start, 16 bits each: it is
+    // exact only while both are at most 65535.
+    virtual DWORD GetSel(int* start, int* end) = 0;
+
+protected:
+    ~duMLEdit() = default;
 };

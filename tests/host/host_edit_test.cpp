@@ -1,4 +1,4 @@
-// The edit and the spin box as a host calls them: every operation at its vtable slot, checked
+// The edit, the spin box and the multi-line edit as a host calls them: every operation at its vtable slot, checked
 // against the values of a skin, and the text operations a host drives itself.
 #include <tesselui/EditControls.h>
 
@@ -23,6 +23,7 @@ const wchar_t kEditConfig[] =
     L"    readonly=\"true\" password=\"false\" number=\"false\"/>\n"
     L"   <spin name=\"spin\" top=\"40\" width=\"100\" height=\"24\" value=\"5\" spinleft=\"16\" spinwidth=\"14\""
     L"    spintop=\"1\" spinbottom=\"2\" upstyle=\"u\" downstyle=\"d\" font=\"f\"/>\n"
+    L"   <mledit name=\"notes\" top=\"80\" width=\"200\" height=\"100\" font=\"f\" text=\"one two\"/>\n"
     L"  </duwindow>\n"
     L" </ducontrol>\n"
     L"</directui>\n";
@@ -132,6 +133,24 @@ TEST_F(HostEditTest, SpinSlots) {
     s->ReplaceSel(L"77", FALSE);
     EXPECT_STREQ(s->GetText(), L"77");
     EXPECT_EQ(s->GetValue(), -12);
+}
+
+TEST_F(HostEditTest, MultiLineEditSlots) {
+    // It reports the base class's name, and its own operations follow duPlugin's.
+    auto* m = Control<duMLEdit>(L"notes", L"duPlugin");
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->GetText(), L"one two");
+    EXPECT_EQ(m->SetSel(6, 2, FALSE), 7);
+    int start = -1, end = -1;
+    EXPECT_EQ(m->GetSel(&start, &end), static_cast<DWORD>((6 << 16) | 2));
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 6);
+    EXPECT_EQ(m->SetSel(-1, 100, TRUE), 7);  // limited to the text, collapsed to the caret
+    EXPECT_EQ(m->GetSel(nullptr, &end), static_cast<DWORD>((7 << 16) | 7));
+    EXPECT_EQ(end, 7);
+    m->SetText(L"a\r\nb");
+    EXPECT_STREQ(m->GetText(), L"a\r\nb");
+    EXPECT_EQ(m->GetTextLength(), 4);
 }
 
 }  // namespace

@@ -358,6 +358,61 @@ TEST_F(EditTest, InputMethodCharactersArriveAsText) {
     EXPECT_STREQ(e->GetText(), L"\x4E2D\x6587");
 }
 
+TEST_F(EditTest, TheUnicodeCharacterMessageIsAnsweredAndTypesOnce) {
+    // Without a focused edit the host's procedure answers.
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_UNICHAR, UNICODE_NOCHAR, 0), 0);
+    Focus(e);
+    // Asked whether the window takes the message, it says yes; the question types nothing.
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_UNICHAR, UNICODE_NOCHAR, 0), 1);
+    SendMessageW(w.hwnd(), WM_UNICHAR, L'z', 1);
+    SendMessageW(w.hwnd(), WM_UNICHAR, 0x1F600, 1);
+    EXPECT_STREQ(e->GetText(), L"z\xD83D\xDE00");
+    EXPECT_EQ(Changes(), 2u);  // the pair is one replacement
+}
+
+// A character outside the basic plane is one unit however it arrives, and nothing splits it: not
+// the limit, not Backspace, Delete or the arrows.
+TEST_F(EditTest, SurrogatePairsAreOneUnit) {
+    const std::wstring smile = L"\xD83D\xDE00";
+    Focus(e);
+    Char(0xD83D);  // two character messages, as an input method sends them
+    EXPECT_STREQ(e->GetText(), L"");
+    Char(0xDE00);
+    EXPECT_EQ(e->GetText(), smile);
+    Type(L"a");
+    KeyDown(VK_LEFT);
+    KeyDown(VK_LEFT);
+    EXPECT_EQ(e->Model().Caret(), 0);
+    KeyDown(VK_RIGHT);
+    EXPECT_EQ(e->Model().Caret(), 2);
+    KeyDown(VK_HOME);
+    KeyDown(VK_DELETE);
+    EXPECT_STREQ(e->GetText(), L"a");
+    e->SetText((L"b" + smile).c_str());
+    KeyDown(VK_END);
+    Char(8);
+    EXPECT_STREQ(e->GetText(), L"b");
+
+    // One unit of room left: a pair does not fit, so nothing of it goes in.
+    e->SetLimitText(2);
+    SendMessageW(w.hwnd(), WM_UNICHAR, 0x1F600, 1);
+    EXPECT_STREQ(e->GetText(), L"b");
+    ASSERT_TRUE(PutOnClipboard(L"c" + smile));
+    Char(22);
+    EXPECT_STREQ(e->GetText(), L"bc");
+}
+
+TEST_F(EditTest, ANegativeLimitIsTheLargest) {
+    for (int limit : {-1, -5, 0, 100000}) {
+        e->SetLimitText(limit);
+        EXPECT_EQ(e->GetLimitText(), 32766) << limit;
+    }
+    e->SetLimitText(-5);
+    Focus(e);
+    Type(L"ok");
+    EXPECT_STREQ(e->GetText(), L"ok");
+}
+
 TEST_F(EditTest, TheCaretFollowsTheEdit) {
     Focus(e);
     Type(L"abc");
@@ -442,6 +497,51 @@ TEST_F(EditTest, PaintsTheTextAndTheSelection) {
     // Without the focus the selection is not shown.
     Focus(n);
     EXPECT_EQ(count(kSelect, textBlock), 0);
+}
+
+// The letters' alpha comes from their coverage: white text shows on a dark background, and past the
+// letters the background stays exactly as it was.
+TEST(EditPaintTest, WhiteTextShowsAndLeavesTheBackgroundAlone) {
+    constexpr COLORREF kDark = RGB(20, 30, 40);
+    ControlWindow w(L"<duwindow name=\"main\" width=\"300\" height=\"200\">"
+                    L" <edit name=\"e\" style=\"dark\" font=\"f\" textcolor=\"RGB(255,255,255)\" text=\"WWW www\""
+                    L"  left=\"10\" top=\"10\" width=\"150\" height=\"24\"/>"
+                    L"</duwindow>",
+                    ControlTheme(L"<style name=\"dark\">" + FillItem(L"all", kDark) + L"</style>"));
+    ASSERT_TRUE(w.attached());
+    auto* e = static_cast<duEdit*>(w[L"e"]);
+    ASSERT_NE(e, nullptr);
+    Canvas canvas(300, 200);
+    w.PaintInto(canvas);
+    const RECT rc = RectOf(e);
+    const RECT area = e->Model().TextArea();
+    int white = 0;
+    for (int y = rc.top + area.top; y < rc.top + area.bottom; ++y) {
+        for (int x = rc.left + area.left; x < rc.left + area.left + e->Model().TextWidth(); ++x)
+            white += ColorAt(canvas, x, y) == RGB(255, 255, 255);
+    }
+    EXPECT_GT(white, 0);
+    // Past the text the fill is untouched.
+    EXPECT_EQ(ColorAt(canvas, rc.right - 3, rc.top + area.top + 2), kDark);
+}
+
+// A text far wider than the edit is drawn only where it can show: no surface as wide as the text.
+TEST_F(EditTest, AVeryLongTextStillPaints) {
+    e->SetText(std::wstring(200000, L'W').c_str());
+    EXPECT_EQ(e->GetTextLength(), 200000);
+    Focus(e);
+    KeyDown(VK_END);
+    Type(L"x");  // at the limit: nothing goes in, but the edit goes on working
+    EXPECT_EQ(e->GetTextLength(), 200000);
+    Canvas canvas(300, 200);
+    w.PaintInto(canvas);
+    const RECT rc = RectOf(e);
+    int black = 0;
+    for (int x = rc.left; x < rc.right; ++x) {
+        for (int y = rc.top; y < rc.bottom; ++y)
+            black += ColorAt(canvas, x, y) == RGB(0, 0, 0);
+    }
+    EXPECT_GT(black, 0);
 }
 
 TEST_F(EditTest, AHostMayDeleteTheEditWhileToldOfAChange) {

@@ -3,6 +3,7 @@
 // mapping between pixels and character boundaries with the horizontal scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/EditModel.h"
@@ -127,6 +128,11 @@ TEST_F(EditModelTest, ScriptsOfTypingUndoMovingAndDeleting) {
         {L"Delete at the end does nothing", L"ab", L"{End}{Del}", L"ab", 2, 2, 0},
         {L"control characters are not typed", L"", L"a\tb\x7f\x01", L"ab", 2, 2, 2},
         {L"undo with nothing recorded", L"ab", L"{^Z}", L"ab", 0, 0, 0},
+        {L"Right steps over CR LF", L"a\r\nb", L"{Right}{Right}", L"a\r\nb", 3, 3, 0},
+        {L"Left steps over CR CR LF", L"a\r\r\nb", L"{End}{Left}{Left}", L"a\r\r\nb", 1, 1, 0},
+        {L"Backspace takes the whole line break", L"a\r\nb", L"{End}{Left}{BS}", L"ab", 1, 1, 1},
+        {L"Delete takes the whole line break", L"a\r\r\nb", L"{Right}{Del}", L"ab", 1, 1, 1},
+        {L"Shift+Delete takes the pair to the left", L"a\xD83D\xDE00", L"{End}{S-Del}", L"a", 1, 1, 1},
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -283,6 +289,32 @@ TEST_F(EditModelTest, FocusOwnsTheCaret) {
     EXPECT_EQ(host.caret.y, model.TextArea().top);
     model.LoseFocus();
     EXPECT_EQ(host.caretHeight, 0);
+}
+
+// Widths are measured for the changed characters only; after any run of edits every position must
+// be where a fresh measure of the same text puts it.
+TEST_F(EditModelTest, MeasuringOnlyTheChangeMatchesAFreshMeasure) {
+    RecordingHost freshHost;
+    EditModel fresh{freshHost, attributes};
+    fresh.Layout(SIZE{200, 24});
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % range);
+    };
+    const wchar_t* pieces[] = {L"a", L"W", L"il", L" ", L"mmm", L"", L"\x4E2D\x6587", L"xyz xyz"};
+    for (int round = 0; round < 200; ++round) {
+        const int length = model.Length();
+        const int from = next(length + 1);
+        const int to = from + next(std::min(4, length - from) + 1);
+        model.SetSel(from, to);
+        ASSERT_TRUE(model.ReplaceSel(pieces[next(8)], true, true, false));
+        ASSERT_TRUE(fresh.SetText(model.Text().c_str()));
+        ASSERT_EQ(model.TextWidth(), fresh.TextWidth()) << round;
+        model.ScrollHome();
+        for (int i = 0; i <= model.Length(); ++i)
+            ASSERT_EQ(model.PosFromChar(i).x, fresh.PosFromChar(i).x) << round << " at " << i;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
 #include "controls/duEdit.h"
+#include "controls/duMLEdit.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
@@ -32,6 +33,7 @@ const PluginClass kControlClasses[] = {
     // Edit controls.
     {L"edit", &MakePlugin<duEdit>},
     {L"spin", &MakePlugin<duSpin>},
+    {L"mledit", &MakePlugin<duMLEdit>},
     // Layout containers and animation.
     {L"layout", &MakePlugin<duLayout>},
     {L"gridlayout", &MakePlugin<duGridLayout>},

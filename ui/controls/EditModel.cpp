@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/DrawingCache.h"
+
 namespace editing {
 
 namespace {
@@ -20,8 +22,21 @@ int Clamp(int value, int lowest, int highest) {
     return value < lowest ? lowest : (value > highest ? highest : value);
 }
 
-// Pixels set by the white fill that the text left untouched.
-constexpr DWORD kUntouchedWhite = 0xFFFFFFFF;
+bool IsHighSurrogate(wchar_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// A premultiplied pixel of `color` at coverage `alpha`.
+DWORD Premultiplied(COLORREF color, DWORD alpha) {
+    const DWORD r = (GetRValue(color) * alpha + 127) / 255;
+    const DWORD g = (GetGValue(color) * alpha + 127) / 255;
+    const DWORD b = (GetBValue(color) * alpha + 127) / 255;
+    return (alpha << 24) | (r << 16) | (g << 8) | b;
+}
 
 }  // namespace
 
@@ -53,8 +68,8 @@ void EditModel::SetFont(HFONT font, SIZE control) {
     } else {
         leftMargin_ = rightMargin_ = 0;
     }
-    Measure();
     Layout(control);
+    Remeasure();
 }
 
 void EditModel::Layout(SIZE control) {
@@ -79,6 +94,36 @@ void EditModel::Measure() {
     }
 }
 
+void EditModel::TextReplaced(int at, int removed, int inserted) {
+    // Widths add up character by character (the text is drawn without kerning), so only the new
+    // characters are measured and the ones after them move by the difference: typing costs the same
+    // in a long text as in a short one.
+    const int oldLength = static_cast<int>(extents_.size()) - 1;
+    if (at < 0 || removed < 0 || at + removed > oldLength || !measureDc_.get()) {
+        Measure();
+        return;
+    }
+    std::vector<int> added(static_cast<size_t>(inserted) + 1, 0);
+    if (inserted > 0) {
+        const std::wstring shown = attributes_.password ? std::wstring(inserted, kPasswordChar) : text_.substr(at, inserted);
+        SelectObject(measureDc_.get(), font_);
+        SIZE total{};
+        int fitted = 0;
+        if (!GetTextExtentExPointW(measureDc_.get(), shown.c_str(), inserted, 0, &fitted, added.data() + 1, &total)) {
+            for (int i = 1; i <= inserted; ++i)
+                added[i] = i * averageCharWidth_;
+        }
+    }
+    const int base = extents_[at];
+    const int shift = added[inserted] - (extents_[at + removed] - base);
+    for (size_t i = static_cast<size_t>(at) + removed + 1; i < extents_.size(); ++i)
+        extents_[i] += shift;
+    extents_.erase(extents_.begin() + at + 1, extents_.begin() + at + removed + 1);
+    for (int& width : added)
+        width += base;
+    extents_.insert(extents_.begin() + at + 1, added.begin() + 1, added.end());
+}
+
 std::wstring EditModel::DisplayedText() const {
     return attributes_.password ? std::wstring(text_.size(), kPasswordChar) : text_;
 }
@@ -91,11 +136,9 @@ int EditModel::Width(int from, int to) const {
 // ---- text and selection
 
 void EditModel::SetLimit(int limit) {
-    // 0 and -1 mean "no limit of one's own"; read as unsigned, -1 is above the largest limit too.
-    if (limit == 0 || static_cast<unsigned>(limit) > static_cast<unsigned>(kMaxLimit))
-        limit_ = kMaxLimit;
-    else
-        limit_ = limit;
+    // No limit of one's own (0, -1 or any other number below 1) is the largest limit: a negative
+    // limit would otherwise block every insertion.
+    limit_ = (limit <= 0 || limit > MaxLimit()) ? MaxLimit() : limit;
 }
 
 void EditModel::SetSel(int start, int end) {
@@ -118,6 +161,35 @@ void EditModel::MoveCaret(int index, bool extend) {
     Repaint();
 }
 
+int EditModel::UnitStart(const std::wstring& text, int index) {
+    const int length = static_cast<int>(text.size());
+    if (index <= 0) return 0;
+    if (index >= length) return length;
+    if (IsLowSurrogate(text[index]) && IsHighSurrogate(text[index - 1])) return index - 1;
+    if (text[index] == L'\n' && text[index - 1] == L'\r')
+        return (index >= 2 && text[index - 2] == L'\r') ? index - 2 : index - 1;
+    // Between the two carriage returns of CR CR LF.
+    if (text[index] == L'\r' && text[index - 1] == L'\r' && index + 1 < length && text[index + 1] == L'\n')
+        return index - 1;
+    return index;
+}
+
+int EditModel::PreviousUnit(int index) const {
+    const int i = Clamp(index, 0, Length());
+    if (i == 0) return 0;
+    return UnitStart(text_, i - 1);
+}
+
+int EditModel::NextUnit(int index) const {
+    const int length = Length();
+    int i = UnitStart(text_, Clamp(index, 0, length));
+    if (i >= length) return length;
+    if (text_.compare(i, 3, L"\r\r\n") == 0) return i + 3;
+    if (text_.compare(i, 2, L"\r\n") == 0) return i + 2;
+    if (IsHighSurrogate(text_[i]) && i + 1 < length && IsLowSurrogate(text_[i + 1])) return i + 2;
+    return i + 1;
+}
+
 bool EditModel::ReplaceSel(LPCWSTR text, bool canUndo, bool notify, bool honourLimit) {
     const std::wstring inserted = text ? text : L"";
     const int s = SelectionStart(), e = SelectionEnd();
@@ -125,7 +197,11 @@ bool EditModel::ReplaceSel(LPCWSTR text, bool canUndo, bool notify, bool honourL
 
     int count = static_cast<int>(inserted.size());
     const int length = Length();
-    if (honourLimit && length - (e - s) + count > limit_) count = std::max(0, limit_ - (length - (e - s)));
+    if (honourLimit && length - (e - s) + count > limit_) {
+        count = std::max(0, limit_ - (length - (e - s)));
+        // What fits ends on a unit boundary: no half of a surrogate pair or of a line break.
+        count = UnitStart(inserted, count);
+    }
 
     std::wstring removed;
     try {
@@ -134,7 +210,7 @@ bool EditModel::ReplaceSel(LPCWSTR text, bool canUndo, bool notify, bool honourL
     } catch (const std::bad_alloc&) {
         return true;  // the buffer cannot grow: nothing changes and nobody is told
     }
-    Measure();
+    TextReplaced(s, e - s, count);
 
     if (!canUndo) {
         undo_ = UndoRecord{};
@@ -165,8 +241,12 @@ bool EditModel::ReplaceSel(LPCWSTR text, bool canUndo, bool notify, bool honourL
 
     caret_ = anchor_ = std::min(s + count, Length());
     modified_ = true;
-    RepaintHidingCaret();
+    // Scrolled first, then painted once: a frame at the old scroll position would be replaced at once.
+    const bool redraw = redraw_;
+    redraw_ = false;
     ScrollIntoView();
+    redraw_ = redraw;
+    RepaintHidingCaret();
     PlaceCaret();
     return notify ? host_.TextChanged() : true;
 }
@@ -272,7 +352,30 @@ bool EditModel::Clear() {
 
 // ---- keyboard
 
+bool EditModel::TypeUnit(const wchar_t* unit, int count) {
+    if (attributes_.readOnly) return true;
+    if (attributes_.number && !(count == 1 && ((unit[0] >= L'0' && unit[0] <= L'9') || unit[0] == L'-'))) return true;
+    const std::wstring typed(unit, count);
+    return ReplaceSel(typed.c_str(), true, true, true);
+}
+
 bool EditModel::OnChar(wchar_t code, bool ctrl) {
+    // A character outside the basic plane comes as two messages: the first half waits for the second.
+    if (IsHighSurrogate(code)) {
+        pendingHigh_ = code;
+        return true;
+    }
+    const wchar_t high = pendingHigh_;
+    pendingHigh_ = 0;
+    if (IsLowSurrogate(code)) {
+        if (!high) return true;  // half a character is no character
+        const wchar_t pair[2] = {high, code};
+        return TypeUnit(pair, 2);
+    }
+    return HandleChar(code, ctrl);
+}
+
+bool EditModel::HandleChar(wchar_t code, bool ctrl) {
     const bool readOnly = attributes_.readOnly != 0;
     switch (code) {
         case kCtrlC:
@@ -280,7 +383,7 @@ bool EditModel::OnChar(wchar_t code, bool ctrl) {
             return true;
         case kBackspace:
             if (readOnly || ctrl) return true;
-            if (!HasSelection() && caret_ > 0) caret_ -= 1;
+            if (!HasSelection()) caret_ = PreviousUnit(caret_);
             return Remove(true);
         case kCtrlV:
             return readOnly ? true : Paste();
@@ -291,10 +394,8 @@ bool EditModel::OnChar(wchar_t code, bool ctrl) {
         default:
             break;
     }
-    if (code < 32 || code == kDeleteChar || readOnly) return true;
-    if (attributes_.number && !(code >= L'0' && code <= L'9') && code != L'-') return true;
-    const wchar_t typed[2] = {code, 0};
-    return ReplaceSel(typed, true, true, true);
+    if (code < 32 || code == kDeleteChar) return true;
+    return TypeUnit(&code, 1);
 }
 
 bool EditModel::OnKeyDown(UINT key, bool shift, bool ctrl, bool alt) {
@@ -308,10 +409,10 @@ bool EditModel::OnKeyDown(UINT key, bool shift, bool ctrl, bool alt) {
             MoveCaret(0, shift);
             return true;
         case VK_LEFT:
-            MoveCaret(ctrl ? PreviousWordStart(caret_) : caret_ - 1, shift);
+            MoveCaret(ctrl ? PreviousWordStart(caret_) : PreviousUnit(caret_), shift);
             return true;
         case VK_RIGHT:
-            MoveCaret(ctrl ? NextWordStart(caret_) : caret_ + 1, shift);
+            MoveCaret(ctrl ? NextWordStart(caret_) : NextUnit(caret_), shift);
             return true;
         case VK_INSERT:
             if (shift) return readOnly ? true : Paste();
@@ -322,12 +423,12 @@ bool EditModel::OnKeyDown(UINT key, bool shift, bool ctrl, bool alt) {
             if (HasSelection()) return shift ? Cut() : Remove(true);
             if (shift) {
                 if (caret_ == 0) return true;
-                anchor_ = caret_ - 1;
+                anchor_ = PreviousUnit(caret_);
             } else if (ctrl) {
                 anchor_ = Length();
             } else {
                 if (caret_ >= Length()) return true;
-                anchor_ = caret_ + 1;
+                anchor_ = NextUnit(caret_);
             }
             return Remove(true);
         default:
@@ -344,22 +445,22 @@ LRESULT EditModel::OnFocusedMessage(UINT message, WPARAM wParam, LPARAM, bool* h
             *alive = OnChar(static_cast<wchar_t>(wParam), ctrl);
             return 0;
         case WM_UNICHAR:
+            // The window takes the message: answered with 1 when asked.
             if (wParam == kNoChar) return 1;
             if (wParam >= 0x10000 && wParam <= 0x10FFFF) {
-                // Outside the basic plane: the two UTF-16 halves, one after the other.
+                // Outside the basic plane: both UTF-16 halves typed as one unit.
                 const WPARAM value = wParam - 0x10000;
-                if (!OnChar(static_cast<wchar_t>(0xD800 + (value >> 10)), ctrl)) {
-                    *alive = false;
-                    return 0;
-                }
-                *alive = OnChar(static_cast<wchar_t>(0xDC00 + (value & 0x3FF)), ctrl);
+                const wchar_t pair[2] = {static_cast<wchar_t>(0xD800 + (value >> 10)),
+                                         static_cast<wchar_t>(0xDC00 + (value & 0x3FF))};
+                pendingHigh_ = 0;
+                *alive = TypeUnit(pair, 2);
                 return 0;
             }
             if (wParam < 0x10000) *alive = OnChar(static_cast<wchar_t>(wParam), ctrl);
             return 0;
         case WM_SYSCHAR:
             // Alt+Backspace undoes too, when there is something to undo.
-            if (wParam == kBackspace && !undo_.empty() && !attributes_.readOnly) *alive = UndoLast();
+            if (wParam == kBackspace && HasUndo() && !undo_.empty() && !attributes_.readOnly) *alive = UndoLast();
             return 0;
         case WM_COPY:
             Copy();
@@ -374,7 +475,7 @@ LRESULT EditModel::OnFocusedMessage(UINT message, WPARAM wParam, LPARAM, bool* h
             if (!attributes_.readOnly) *alive = Clear();
             return 0;
         case WM_UNDO:
-            if (!attributes_.readOnly) *alive = UndoLast();
+            if (HasUndo() && !attributes_.readOnly) *alive = UndoLast();
             return 0;
         default:
             *handled = false;
@@ -415,8 +516,11 @@ int EditModel::CharFromPos(int x) const {
     const auto after = std::upper_bound(extents_.begin(), extents_.end(), target);
     if (after == extents_.begin()) return 0;
     const int below = static_cast<int>(after - extents_.begin()) - 1;
-    if (after == extents_.end()) return below;
-    return (target - extents_[below] <= *after - target) ? below : below + 1;
+    if (after == extents_.end()) return UnitStart(text_, below);
+    // A point inside a unit goes to one of its ends, never between its halves.
+    const int lower = UnitStart(text_, below);
+    const int upper = NextUnit(lower);
+    return (target - extents_[lower] <= extents_[std::min(upper, Length())] - target) ? lower : upper;
 }
 
 void EditModel::ScrollIntoView() {
@@ -459,7 +563,7 @@ void EditModel::LoseFocus() {
 
 void EditModel::PlaceCaret() {
     if (!focused_) return;
-    const POINT at = PosFromChar(caret_);
+    const POINT at = CaretPoint();
     host_.PlaceCaret(at.x, at.y);
 }
 
@@ -505,41 +609,56 @@ void EditModel::DrawRun(HDC hdc, const std::wstring& shown, int from, int to, in
         ++last;
     if (first >= last) return;
     x += Width(from, first);
-
-    SIZE extent{};
-    if (!GetTextExtentPoint32W(measureDc_.get(), shown.c_str() + first, last - first, &extent) || extent.cx <= 0 ||
-        extent.cy <= 0)
-        return;
-    void* bits = nullptr;
-    drawing::UniqueBitmap image(drawing::CreateDib32(extent.cx, extent.cy, &bits));
-    drawing::MemoryDC dc(hdc);
-    if (!image || !dc.get()) return;
-    auto* pixels = static_cast<DWORD*>(bits);
-    const size_t count = static_cast<size_t>(extent.cx) * extent.cy;
-    {
-        drawing::SelectIn selectImage(dc.get(), image.get());
-        drawing::SelectIn selectFont(dc.get(), font_);
-        COLORREF background = RGB(255, 255, 255), color = attributes_.textColor;
-        if (selected) {
-            background = attributes_.selectColor & 0xFFFFFF;
-            color = 0xFFFFFF - background;
-        }
-        const DWORD fill = 0xFF000000 | (GetRValue(background) << 16) | (GetGValue(background) << 8) |
-                           GetBValue(background);
-        std::fill(pixels, pixels + count, fill);
-        SetBkMode(dc.get(), TRANSPARENT);
-        SetTextColor(dc.get(), color);
-        TextOutW(dc.get(), 0, 0, shown.c_str() + first, last - first);
-        GdiFlush();
-        for (size_t i = 0; i < count; ++i) {
-            if (!selected && pixels[i] == kUntouchedWhite)
-                pixels[i] = 0;  // the paper around the letters goes
-            else
-                pixels[i] |= 0xFF000000;
-        }
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        AlphaBlend(hdc, x, area_.top, extent.cx, extent.cy, dc.get(), 0, 0, extent.cx, extent.cy, blend);
+    const SIZE size{Width(first, last), lineHeight_};
+    if (selected) {
+        const COLORREF background = attributes_.selectColor & 0xFFFFFF;
+        DrawTextRun(hdc, font_, shown.c_str() + first, last - first, x, area_.top, size, 0xFFFFFF - background, true,
+                    background);
+    } else {
+        DrawTextRun(hdc, font_, shown.c_str() + first, last - first, x, area_.top, size, attributes_.textColor, false,
+                    0);
     }
+}
+
+// Far larger than any text area: a run wider or taller than this is not drawn.
+constexpr int kLargestRun = 16384;
+
+void DrawTextRun(HDC hdc, HFONT font, const wchar_t* text, int count, int x, int y, SIZE size, COLORREF color,
+                 bool opaque, COLORREF background) {
+    if (!hdc || !text || count <= 0 || size.cx <= 0 || size.cy <= 0 || size.cx > kLargestRun || size.cy > kLargestRun)
+        return;
+    drawing::ScratchSurface scratch(size.cx, size.cy);
+    drawing::Surface32* surface = scratch.get();
+    if (!surface) return;
+    HDC dc = surface->dc();
+    const size_t stride = static_cast<size_t>(surface->stride());
+    DWORD* pixels = surface->bits();
+    // A plain run is drawn white on black: the brightness of each pixel is the letters' coverage.
+    const COLORREF paper = opaque ? (background & 0xFFFFFF) : RGB(0, 0, 0);
+    const DWORD fill = (GetRValue(paper) << 16) | (GetGValue(paper) << 8) | GetBValue(paper);
+    for (int row = 0; row < size.cy; ++row)
+        std::fill(pixels + row * stride, pixels + row * stride + size.cx, fill);
+    {
+        drawing::SelectIn selectFont(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, opaque ? (color & 0xFFFFFF) : RGB(255, 255, 255));
+        TextOutW(dc, 0, 0, text, count);
+        GdiFlush();
+    }
+    for (int row = 0; row < size.cy; ++row) {
+        DWORD* line = pixels + row * stride;
+        for (int column = 0; column < size.cx; ++column) {
+            DWORD& pixel = line[column];
+            if (opaque) {
+                pixel |= 0xFF000000;
+            } else {
+                const DWORD coverage = std::max({(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF});
+                pixel = Premultiplied(color, coverage);
+            }
+        }
+    }
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(hdc, x, y, size.cx, size.cy, dc, 0, 0, size.cx, size.cy, blend);
 }
 
 }  // namespace editing

@@ -118,6 +118,7 @@ int duEdit::CharFromPos(int x, int) {
 }
 
 DWORD duEdit::GetSel() {
+    // Each index has 16 bits in the packed form, which holds exactly only up to 65535.
     return (static_cast<DWORD>(model_.SelectionEnd()) << 16) | (static_cast<DWORD>(model_.SelectionStart()) & 0xFFFF);
 }
 
@@ -226,7 +227,8 @@ void duEdit::OnCaptureChanged(duPlugin* plugin) {
 
 void duEdit::OnTimer(UINT id) {
     if (id != timerId_ || !dragging_ || dragDirection_ == 0) return;
-    model_.MoveCaret(model_.Caret() + dragDirection_, true);
+    const int caret = model_.Caret();
+    model_.MoveCaret(dragDirection_ < 0 ? model_.PreviousUnit(caret) : model_.NextUnit(caret), true);
 }
 
 int duEdit::OnSetFocus(duPlugin*) {
@@ -280,46 +282,6 @@ void duEdit::DrawObject(HDC hdc) {
     const RECT local = LocalRect(this);
     if (duStyleGroup* group = StyleGroupOf(this)) group->DrawNoText(hdc, &local, GetState(), L"", GetAlpha());
     model_.DrawTextRuns(hdc);
-}
-
-// ---- duEdit::Link
-
-void duEdit::Link::Repaint() {
-    controls::Redraw(&edit_, FALSE);
-}
-
-bool duEdit::Link::TextChanged() {
-    duEdit* edit = &edit_;
-    controls::Notify(edit, DUM_EDITCHANGE, 0, 0);
-    return IsValidPlugin(edit);
-}
-
-void duEdit::Link::CreateCaret(int height) {
-    if (PluginHost* host = AttachedHostOf(&edit_)) host->CreateCaret(height);
-}
-
-void duEdit::Link::DestroyCaret() {
-    if (PluginHost* host = AttachedHostOf(&edit_)) host->DestroyCaret();
-}
-
-void duEdit::Link::ShowCaret() {
-    if (PluginHost* host = AttachedHostOf(&edit_)) host->ShowCaret();
-}
-
-void duEdit::Link::HideCaret() {
-    if (PluginHost* host = AttachedHostOf(&edit_)) host->HideCaret();
-}
-
-void duEdit::Link::PlaceCaret(int x, int y) {
-    // The window's caret is in client coordinates.
-    if (PluginHost* host = AttachedHostOf(&edit_)) {
-        const RECT r = RectOf(&edit_);
-        host->SetCaretPosition(r.left + x, r.top + y);
-    }
-}
-
-HWND duEdit::Link::ClipboardOwner() {
-    return HostWindowOf(&edit_);
 }
 
 // ---- duSpin

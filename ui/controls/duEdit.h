@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "controls/EditLink.h"
 #include "controls/EditModel.h"
 #include "core/AttributeTable.h"
 
@@ -109,20 +110,9 @@ protected:
     // What the model asks of the edit, answered through the edit's window. A member rather than a
     // base: overriders of a second base's operations would take slots in the edit's own vtable,
     // where the spin box's operations must follow the edit's.
-    class Link : public editing::EditHost {
+    class Link final : public controls::EditLink {
     public:
-        explicit Link(duEdit& edit) : edit_(edit) {}
-        void Repaint() override;
-        bool TextChanged() override;
-        void CreateCaret(int height) override;
-        void DestroyCaret() override;
-        void ShowCaret() override;
-        void HideCaret() override;
-        void PlaceCaret(int x, int y) override;
-        HWND ClipboardOwner() override;
-
-    private:
-        duEdit& edit_;
+        explicit Link(duEdit& edit) : EditLink(edit, DUM_EDITCHANGE) {}
     };
 
     editing::EditAttributes attributes_;

@@ -29,14 +29,6 @@ void DrawNamedStyle(duPlugin* plugin, HDC hdc, LPCWSTR name, const RECT& rect, U
     if (group) group->DrawNoText(hdc, &rect, state, L"", plugin->GetAlpha());
 }
 
-// The named control when it is a scroll bar (of this class or one derived from it).
-duScroll* ScrollBarNamed(duPlugin* owner, LPCWSTR name) {
-    if (!name || !*name) return nullptr;
-    duPlugin* found = owner->GetPluginByName(name);
-    if (!found || !IsValidPlugin(found)) return nullptr;
-    return dynamic_cast<duScroll*>(AsPluginBase(found));
-}
-
 // What UpdateScrollBars decided, shared by the view and the container.
 struct BarsResult {
     bool horzShown = false;
@@ -107,6 +99,13 @@ bool OnShownBar(duScroll* bar, bool shown, POINT pt) {
 }
 
 }  // namespace
+
+duScroll* controls::ScrollBarNamed(duPlugin* owner, LPCWSTR name) {
+    if (!owner || !name || !*name) return nullptr;
+    duPlugin* found = owner->GetPluginByName(name);
+    if (!found || !IsValidPlugin(found)) return nullptr;
+    return dynamic_cast<duScroll*>(AsPluginBase(found));
+}
 
 // ---- duScroll
 

@@ -139,6 +139,12 @@ private:
     bool timerRunning_ = false;
 };
 
+namespace controls {
+// The window's control of that name when it is a scroll bar (of this class or one derived from
+// it); null for an empty name or any other control.
+duScroll* ScrollBarNamed(duPlugin* owner, LPCWSTR name);
+}  // namespace controls
+
 // The scrolled view (element "scrollview"): content larger than the control, moved by a vertical
 // and a horizontal scroll bar. The base shows a picture; subclasses draw their own content through
 // DrawContent and GetContentSize and receive the mouse in content coordinates.

@@ -164,14 +164,18 @@ void InputRouter::OnCapturedMouse(UINT message, POINT pt) {
     if (IsValidPlugin(plugin)) host_.Notify(plugin, code, pt.x, pt.y);
 }
 
-bool InputRouter::RunHooks(UINT message, WPARAM wParam, LPARAM lParam) {
+bool InputRouter::RunHooks(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+    *answer = 0;
     if (hooks_.empty()) return true;
     const HWND hwnd = hwnd_;
     PluginHost* const host = &host_;
-    // What the hooks answer is not used; a hook may remove hooks (or itself) while they run.
+    // A hook may remove hooks (or itself) while they run.
     const std::set<duPlugin*> hooks = hooks_;
     for (duPlugin* plugin : hooks) {
-        if (Enabled(plugin) && hooks_.count(plugin)) plugin->OnHookMessage(hwnd, message, wParam, lParam);
+        if (Enabled(plugin) && hooks_.count(plugin)) {
+            const LRESULT result = plugin->OnHookMessage(hwnd, message, wParam, lParam);
+            if (result != 0 && *answer == 0) *answer = result;
+        }
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;
     }
     return true;

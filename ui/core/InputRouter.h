@@ -63,8 +63,9 @@ public:
     void RequestMouseTracking();
     // A mouse message while a plugin holds the capture: straight to it.
     void OnCapturedMouse(UINT message, POINT pt);
-    // Every message goes to the hooks first; false when a hook took the window away.
-    bool RunHooks(UINT message, WPARAM wParam, LPARAM lParam);
+    // Every message goes to the hooks first; false when a hook took the window away. The first
+    // hook that answers with something other than 0 gives the message's answer (`answer`, else 0).
+    bool RunHooks(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer);
     // Any mouse message outside a capture: the tool tip sees it, the hot plugin follows the mouse
     // (leave and in for a change), then the hot plugin's OnMouseMove.
     void OnMouseMoved(UINT message, WPARAM wParam, LPARAM lParam, POINT pt);

@@ -306,8 +306,14 @@ LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
     }
 
-    // Message hooks see every message first.
-    if (!router_.RunHooks(message, wParam, lParam)) return DefWindowProcW(hwnd, message, wParam, lParam);
+    // Message hooks see every message first. What a hook answers (something other than 0) is the
+    // message's answer, unless the library answers the message itself (painting, cursors, hit tests);
+    // the library and the host's procedure still see the message.
+    LRESULT hookAnswer = 0;
+    if (!router_.RunHooks(message, wParam, lParam, &hookAnswer)) {
+        const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+        return hookAnswer ? hookAnswer : result;
+    }
 
     if (mouse) {
         router_.OnMouseMoved(message, wParam, lParam, pt);
@@ -416,6 +422,6 @@ LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             break;
     }
 
-    if (Alive(hwnd)) return CallHostProc(message, wParam, lParam);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT result = Alive(hwnd) ? CallHostProc(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+    return hookAnswer ? hookAnswer : result;
 }
