@@ -30,7 +30,7 @@ std::wstring DemoSkinFolder() {
 TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
     skintest::StylePtr style(LoadStyleW((DemoSkinFolder() + L"config.xml").c_str()));
     ASSERT_TRUE(style);
-    skintest::HostWindow host(960, 392);
+    skintest::HostWindow host(960, 500);
     ASSERT_TRUE(WindowManager_Attach(style.get(), host.hwnd(), L"controls"));
 
     std::set<std::wstring> classes;
@@ -59,6 +59,11 @@ TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
     auto* preview = static_cast<duScrollView*>(GetPluginByName(host.hwnd(), L"preview"));
     EXPECT_TRUE(preview->IsVertBarShown());
     EXPECT_TRUE(preview->IsHorzBarShown());
+    // The notes hold more lines than they show: their bar has a thumb to move.
+    auto* notesBar = static_cast<duScroll*>(GetPluginByName(host.hwnd(), L"notesbar"));
+    EXPECT_GT(notesBar->GetMaxPos(), notesBar->GetPage());
+    // The password box shows stars.
+    EXPECT_STREQ(GetPluginByName(host.hwnd(), L"password")->GetText(), L"secret123");
     // The first tab shows its page only; the pager has a button per ten items.
     EXPECT_TRUE(static_cast<duTabButton*>(GetPluginByName(host.hwnd(), L"tab1"))->IsSelected());
     EXPECT_TRUE(Plugin_IsVisible(GetPluginByName(host.hwnd(), L"page1")));
@@ -66,7 +71,7 @@ TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
     EXPECT_FALSE(Plugin_IsVisible(GetPluginByName(host.hwnd(), L"page3")));
     EXPECT_EQ(static_cast<duPage*>(GetPluginByName(host.hwnd(), L"pager"))->GetPageCount(), 10);
     // Every picture of the skin was found and decoded.
-    Canvas canvas(960, 392);
+    Canvas canvas(960, 500);
     canvas.Fill(0);
     SendMessageW(host.hwnd(), WM_PAINT, reinterpret_cast<WPARAM>(canvas.dc()), 0);
     RECT play{};

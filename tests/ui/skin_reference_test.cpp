@@ -15,6 +15,7 @@
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
 #include "controls/duEdit.h"
+#include "controls/duMLEdit.h"
 #include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
@@ -56,6 +57,7 @@ const std::vector<ControlClass>& Classes() {
         Row<duStaticEx>("duStaticEx", "staticex"),
         Row<duEdit>("duEdit", "edit"),
         Row<duSpin>("duSpin", "spin"),
+        Row<duMLEdit>("duMLEdit", "mledit"),
         Row<duLayout>("duLayout", "layout"),
         Row<duGridLayout>("duGridLayout", "gridlayout"),
         Row<duAnimation>("duAnimation", "animation"),

@@ -30,14 +30,6 @@ bool IsLowSurrogate(wchar_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// A premultiplied pixel of `color` at coverage `alpha`.
-DWORD Premultiplied(COLORREF color, DWORD alpha) {
-    const DWORD r = (GetRValue(color) * alpha + 127) / 255;
-    const DWORD g = (GetGValue(color) * alpha + 127) / 255;
-    const DWORD b = (GetBValue(color) * alpha + 127) / 255;
-    return (alpha << 24) | (r << 16) | (g << 8) | b;
-}
-
 }  // namespace
 
 EditModel::EditModel(EditHost& host, const EditAttributes& attributes)
@@ -627,34 +619,57 @@ void DrawTextRun(HDC hdc, HFONT font, const wchar_t* text, int count, int x, int
                  bool opaque, COLORREF background) {
     if (!hdc || !text || count <= 0 || size.cx <= 0 || size.cy <= 0 || size.cx > kLargestRun || size.cy > kLargestRun)
         return;
-    drawing::ScratchSurface scratch(size.cx, size.cy);
+    // A plain run is drawn twice, on white and on black paper: where the two differ the paper shows
+    // through, which gives each pixel's coverage, and the run on black is the premultiplied colour.
+    // Blended over white or black the result is what GDI draws there, and any colour (white
+    // included) works.
+    const int rows = opaque ? size.cy : 2 * size.cy;
+    drawing::ScratchSurface scratch(size.cx, rows);
     drawing::Surface32* surface = scratch.get();
     if (!surface) return;
     HDC dc = surface->dc();
     const size_t stride = static_cast<size_t>(surface->stride());
     DWORD* pixels = surface->bits();
-    // A plain run is drawn white on black: the brightness of each pixel is the letters' coverage.
-    const COLORREF paper = opaque ? (background & 0xFFFFFF) : RGB(0, 0, 0);
-    const DWORD fill = (GetRValue(paper) << 16) | (GetGValue(paper) << 8) | GetBValue(paper);
-    for (int row = 0; row < size.cy; ++row)
-        std::fill(pixels + row * stride, pixels + row * stride + size.cx, fill);
+    auto fill = [&](int top, COLORREF paper) {
+        const DWORD value = (GetRValue(paper) << 16) | (GetGValue(paper) << 8) | GetBValue(paper);
+        for (int row = top; row < top + size.cy; ++row)
+            std::fill(pixels + row * stride, pixels + row * stride + size.cx, value);
+    };
+    if (opaque) {
+        fill(0, background & 0xFFFFFF);
+    } else {
+        fill(0, RGB(255, 255, 255));
+        fill(size.cy, RGB(0, 0, 0));
+    }
     {
         drawing::SelectIn selectFont(dc, font);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, opaque ? (color & 0xFFFFFF) : RGB(255, 255, 255));
-        TextOutW(dc, 0, 0, text, count);
+        SetTextColor(dc, color & 0xFFFFFF);
+        // Each copy is clipped to its own band, so that no stroke of one reaches the other.
+        const RECT bands[2] = {{0, 0, size.cx, size.cy}, {0, size.cy, size.cx, 2 * size.cy}};
+        for (int band = 0; band < (opaque ? 1 : 2); ++band)
+            ExtTextOutW(dc, 0, bands[band].top, ETO_CLIPPED, &bands[band], text, count, nullptr);
         GdiFlush();
     }
     for (int row = 0; row < size.cy; ++row) {
         DWORD* line = pixels + row * stride;
+        const DWORD* onBlack = pixels + (row + size.cy) * stride;
         for (int column = 0; column < size.cx; ++column) {
             DWORD& pixel = line[column];
             if (opaque) {
                 pixel |= 0xFF000000;
-            } else {
-                const DWORD coverage = std::max({(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF});
-                pixel = Premultiplied(color, coverage);
+                continue;
             }
+            const DWORD white = pixel, black = onBlack[column];
+            DWORD alpha = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int through = static_cast<int>((white >> shift) & 0xFF) - static_cast<int>((black >> shift) & 0xFF);
+                alpha = std::max<DWORD>(alpha, static_cast<DWORD>(255 - std::clamp(through, 0, 255)));
+            }
+            DWORD out = alpha << 24;
+            for (int shift = 0; shift <= 16; shift += 8)
+                out |= std::min((black >> shift) & 0xFF, alpha) << shift;
+            pixel = out;
         }
     }
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

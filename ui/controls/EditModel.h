@@ -255,7 +255,7 @@ private:
 
 // Draws `count` characters of `text` with `font` as one run whose top-left corner is at (x, y) and
 // whose size is `size`, over what `hdc` already holds. A plain run is transparent: its alpha is the
-// letters' coverage, so a text of any colour (white included) keeps smooth edges on any background.
+// letters' coverage, so a text of any colour (white included) keeps its smooth edges and its weight.
 // An opaque run fills its block with `background` first. Nothing is drawn when no surface can be
 // made for the block.
 void DrawTextRun(HDC hdc, HFONT font, const wchar_t* text, int count, int x, int y, SIZE size, COLORREF color,

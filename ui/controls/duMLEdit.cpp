@@ -70,6 +70,7 @@ void duMLEdit::OnInit() {
     const std::wstring initial = BaseClass::GetText();
     if (!initial.empty()) (void)model_.ReplaceSel(initial.c_str(), false, false, false);
     model_.SetSel(0, 0, false);
+    model_.ScrollIntoView();
     AddHook(this);
     model_.SetRedraw(true);
     initialised_ = true;
