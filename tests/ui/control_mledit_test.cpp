@@ -434,4 +434,29 @@ TEST_F(MLEditTest, PaintsTheLinesAndTheSelectionWhileFocused) {
     EXPECT_GT(count(RGB(0, 0, 0)), 0);  // selected text keeps the text colour
 }
 
+// SetText takes any length; typing stops at 65534 characters. The two out-parameters of GetSel are
+// exact beyond what the packed result can hold.
+TEST_F(MLEditTest, LongTextsAndTheLimit) {
+    m->SetText(std::wstring(70000, L'x').c_str());
+    EXPECT_EQ(m->GetTextLength(), 70000);
+    EXPECT_EQ(m->SetSel(1, 69999, FALSE), 70000);
+    int start = 0, end = 0;
+    const DWORD packed = m->GetSel(&start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 69999);
+    EXPECT_EQ(packed & 0xFFFF, 1u);
+
+    m->SetText(std::wstring(65533, L'x').c_str());
+    Focus(m);
+    {
+        HeldKeys held({VK_CONTROL});
+        KeyDown(VK_END);
+    }
+    Type(L"ab");
+    EXPECT_EQ(m->GetTextLength(), 65534);
+    Enter();  // a line break does not fit, and half of one never goes in
+    EXPECT_EQ(m->GetTextLength(), 65534);
+    EXPECT_EQ(m->GetText()[65533], L'a');
+}
+
 }  // namespace
