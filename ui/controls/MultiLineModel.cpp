@@ -47,6 +47,8 @@ void MultiLineModel::Layout(SIZE control) {
     if (area_.right < area_.left) area_.right = area_.left;
     if (area_.bottom < area_.top) area_.bottom = area_.top;
     areaFixed_ = true;
+    BreakAll();
+    host_.ViewChanged();
 }
 
 void MultiLineModel::SetScrolling(bool vertical, bool horizontal) {

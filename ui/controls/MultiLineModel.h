@@ -38,7 +38,7 @@ public:
     MultiLineModel(EditHost& host, const EditAttributes& attributes);
 
     // The text area is the control less 2 pixels on the left, top and bottom and 15 on the right,
-    // fixed when it is first laid out.
+    // fixed when it is first laid out with a size that is not empty.
     void Layout(SIZE control) override;
     // Word wrapping (on while there is no horizontal scrolling) and the directions in which the
     // view follows the caret. Each breaks the lines again.

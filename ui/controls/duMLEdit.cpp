@@ -125,6 +125,11 @@ void duMLEdit::SetText(LPCWSTR text) {
     Redraw(this, FALSE);
 }
 
+void duMLEdit::Resize(const RECT* parentRect) {
+    BaseClass::Resize(parentRect);
+    model_.Layout(ControlSize());
+}
+
 int duMLEdit::SetSel(int start, int end, BOOL afterWrap) {
     return model_.SetSel(start, end, afterWrap != FALSE);
 }

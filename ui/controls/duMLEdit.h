@@ -25,6 +25,8 @@ public:
     LPCWSTR GetText() override { return model_.Text().c_str(); }
     // Replaces the whole text (no undo, no limit) and updates the scroll bars.
     void SetText(LPCWSTR text) override;
+    // A control that had no size when it was made gets its text area with its first size.
+    void Resize(const RECT* parentRect) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
     void OnMouseMove(POINT pt) override;
