@@ -4,6 +4,7 @@
 // clipboard, dragging with the capture and its timer, the caret, and the painted selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -457,6 +458,52 @@ TEST_F(MLEditTest, LongTextsAndTheLimit) {
     Enter();  // a line break does not fit, and half of one never goes in
     EXPECT_EQ(m->GetTextLength(), 65534);
     EXPECT_EQ(m->GetText()[65533], L'a');
+}
+
+// The view never scrolls past the last line at the bottom, as the bar's range allows, whatever
+// removes lines under it.
+TEST_F(MLEditTest, TheViewStaysInTheBarsRangeWhenLinesGo) {
+    std::wstring text;
+    for (int i = 0; i < 30; ++i)
+        text += L"line " + std::to_wstring(i) + (i < 29 ? L"\r\n" : L"");
+    m->SetText(text.c_str());
+    Focus(m);
+    {
+        HeldKeys held({VK_CONTROL});
+        KeyDown(VK_END);
+    }
+    const int visible = m->Model().VisibleLines();
+    auto inRange = [&] {
+        EXPECT_GE(mv->GetPos(), 0);
+        EXPECT_LE(mv->GetPos(), std::max(0, mv->GetMaxPos() - mv->GetPage()));
+        EXPECT_EQ(mv->GetPos(), m->Model().FirstVisibleLine());
+    };
+    inRange();
+    m->SetSel(m->Model().Lines()[20].start, m->Model().Length(), FALSE);
+    KeyDown(VK_DELETE);
+    EXPECT_EQ(m->Model().LineCount(), 21);
+    EXPECT_EQ(m->Model().FirstVisibleLine(), 21 - visible);
+    inRange();
+    m->SetText(L"a\r\nb\r\nc");
+    EXPECT_EQ(m->Model().FirstVisibleLine(), 0);
+    inRange();
+}
+
+// Spaces at the end of a wrapped line hang past the text area; the caret stays at its edge.
+TEST_F(MLEditTest, TheCaretAfterHangingSpacesStaysAtTheEdge) {
+    m->SetText((std::wstring(14, L'W') + std::wstring(20, L' ') + L"x").c_str());
+    Focus(m);
+    {
+        HeldKeys held({VK_CONTROL});
+        KeyDown(VK_HOME);
+    }
+    KeyDown(VK_END);
+    ASSERT_TRUE(m->Model().AfterWrap());
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    const RECT rc = RectOf(m);
+    EXPECT_EQ(caret.x, rc.left + m->Model().TextArea().right);
+    EXPECT_EQ(caret.y, rc.top + m->Model().TextArea().top);
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ TEST_F(EditModelTest, ScriptsOfTypingUndoMovingAndDeleting) {
         {L"Backspace takes the whole line break", L"a\r\nb", L"{End}{Left}{BS}", L"ab", 1, 1, 1},
         {L"Delete takes the whole line break", L"a\r\r\nb", L"{Right}{Del}", L"ab", 1, 1, 1},
         {L"Shift+Delete takes the pair to the left", L"a\xD83D\xDE00", L"{End}{S-Del}", L"a", 1, 1, 1},
+        {L"a CR and an LF joined: the caret goes before them", L"a\rb\nc", L"{Right}{Right}{Right}{BS}", L"a\r\nc", 1,
+         1, 1},
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -314,6 +316,22 @@ TEST_F(EditModelTest, MeasuringOnlyTheChangeMatchesAFreshMeasure) {
         model.ScrollHome();
         for (int i = 0; i <= model.Length(); ++i)
             ASSERT_EQ(model.PosFromChar(i).x, fresh.PosFromChar(i).x) << round << " at " << i;
+    }
+}
+
+// Scrolling moves by whole units: the first visible character is never the second half of a pair.
+TEST_F(EditModelTest, ScrollingNeverStartsInsideASurrogatePair) {
+    model.Layout(SIZE{40, 24});
+    std::wstring emoji;
+    for (int i = 0; i < 30; ++i)
+        emoji += L"\xD83D\xDE00";
+    ASSERT_TRUE(model.SetText(emoji.c_str()));
+    ASSERT_TRUE(model.OnKeyDown(VK_END, false, false, false));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(model.OnKeyDown(VK_LEFT, false, false, false));
+        EXPECT_EQ(model.FirstVisible() % 2, 0) << i;
+        EXPECT_EQ(model.Caret() % 2, 0) << i;
+        EXPECT_EQ(model.CharFromPos(model.TextArea().left) % 2, 0) << i;
     }
 }
 

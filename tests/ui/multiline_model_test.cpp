@@ -30,11 +30,12 @@ public:
     int viewChanges = 0;
 };
 
-// A model with a 200 x 100 control (text area 183 x 96), wrapping unless told otherwise.
+// A model with a 200 x 100 control (text area 183 x 96) unless told another width, wrapping unless
+// told otherwise.
 struct Box {
-    explicit Box(bool horizontal = false) {
-        model.Layout(SIZE{200, 100});
-        model.SetFont(nullptr, SIZE{200, 100});
+    explicit Box(bool horizontal = false, int width = 200) {
+        model.Layout(SIZE{width, 100});
+        model.SetFont(nullptr, SIZE{width, 100});
         model.SetScrolling(true, horizontal);
     }
     void Put(const std::wstring& text) {
@@ -120,42 +121,67 @@ TEST(MultiLineModelTest, WordsWrapAtSpacesAndLongWordsBreakWhereTheyStopFitting)
     EXPECT_GT(unwrapped.model.TextWidth(), unwrapped.AreaWidth());
 }
 
-// Lines are rebuilt only around each change; they must always be what breaking the whole text
-// afresh gives.
-TEST(MultiLineModelTest, LinesRebuiltAroundAChangeMatchAFreshBreak) {
-    for (bool horizontal : {false, true}) {
-        SCOPED_TRACE(horizontal ? "no wrapping" : "wrapping");
-        Box box(horizontal);
-        unsigned seed = 2024;
-        auto next = [&seed](unsigned range) {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<int>((seed >> 16) % range);
-        };
-        const wchar_t* pieces[] = {L"a",    L" ",       L"\r\n", L"\n",          L"\r",  L"word ",
-                                   L"\t",   L"",        L"W",    L"longerword ", L"\r\r\n", L"x y z ",
-                                   L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"};
-        for (int round = 0; round < 400; ++round) {
-            const int length = box.model.Length();
-            const int from = next(length + 1);
-            const int to = from + next(std::min(6, length - from) + 1);
-            box.model.SetSel(from, to, false);
-            ASSERT_TRUE(box.model.ReplaceSel(pieces[next(13)], false, false, false));
+// Every line of the model against a fresh break of the same text.
+void ExpectSameLines(const MultiLineModel& got, bool horizontal, int width, const std::string& where) {
+    Box fresh(horizontal, width);
+    fresh.Put(got.Text());
+    const std::vector<Line>& have = got.Lines();
+    const std::vector<Line>& want = fresh.model.Lines();
+    ASSERT_EQ(have.size(), want.size()) << where;
+    for (size_t i = 0; i < have.size(); ++i) {
+        ASSERT_EQ(have[i].start, want[i].start) << where << " line " << i;
+        ASSERT_EQ(have[i].net, want[i].net) << where << " line " << i;
+        ASSERT_EQ(have[i].total, want[i].total) << where << " line " << i;
+        ASSERT_EQ(have[i].end, want[i].end) << where << " line " << i;
+        ASSERT_EQ(have[i].width, want[i].width) << where << " line " << i;
+    }
+    ASSERT_EQ(got.TextWidth(), fresh.model.TextWidth()) << where;
+}
 
-            Box fresh(horizontal);
-            fresh.Put(box.model.Text());
-            const std::vector<Line>& got = box.model.Lines();
-            const std::vector<Line>& want = fresh.model.Lines();
-            ASSERT_EQ(got.size(), want.size()) << "round " << round;
-            for (size_t i = 0; i < got.size(); ++i) {
-                ASSERT_EQ(got[i].start, want[i].start) << "round " << round << " line " << i;
-                ASSERT_EQ(got[i].net, want[i].net) << "round " << round << " line " << i;
-                ASSERT_EQ(got[i].total, want[i].total) << "round " << round << " line " << i;
-                ASSERT_EQ(got[i].end, want[i].end) << "round " << round << " line " << i;
-                ASSERT_EQ(got[i].width, want[i].width) << "round " << round << " line " << i;
+// Lines are rebuilt only around each change; they must always be what breaking the whole text
+// afresh gives, at any width, with words broken over several lines and line breaks made or split by
+// the change.
+TEST(MultiLineModelTest, LinesRebuiltAroundAChangeMatchAFreshBreak) {
+    const wchar_t* pieces[] = {L"a",     L" ",      L"\r\n",        L"\n",   L"\r",
+                               L"word ", L"\t",     L"",            L"W",    L"longerword ",
+                               L"\r\r\n", L"x y z ", L"i ",          L"\xD83D\xDE00",
+                               L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"};
+    constexpr unsigned kPieces = sizeof pieces / sizeof pieces[0];
+    for (bool horizontal : {false, true}) {
+        for (int width : {40, 57, 90, 200}) {
+            for (unsigned seed = 1; seed <= 6; ++seed) {
+                Box box(horizontal, width);
+                unsigned state = seed * 2654435761u;
+                auto next = [&state](unsigned range) {
+                    state = state * 1103515245u + 12345u;
+                    return static_cast<int>((state >> 16) % range);
+                };
+                for (int round = 0; round < 120; ++round) {
+                    const int length = box.model.Length();
+                    const int from = next(length + 1);
+                    const int to = from + next(std::min(8, length - from) + 1);
+                    box.model.SetSel(from, to, false);
+                    ASSERT_TRUE(box.model.ReplaceSel(pieces[next(kPieces)], false, false, false));
+                    ExpectSameLines(box.model, horizontal, width,
+                                    std::string(horizontal ? "unwrapped" : "wrapped") + " width " +
+                                        std::to_string(width) + " seed " + std::to_string(seed) + " round " +
+                                        std::to_string(round));
+                }
             }
-            ASSERT_EQ(box.model.TextWidth(), fresh.model.TextWidth());
         }
     }
+}
+
+// A word broken over lines: a change at the start of its third line decides where the word may
+// start, two lines up.
+TEST(MultiLineModelTest, AChangeTwoLinesDownMovesAWrappedWord) {
+    Box box;
+    box.Put(L"I " + std::wstring(80, L'W'));
+    ASSERT_GE(box.model.LineCount(), 3);
+    const int third = box.model.Lines()[2].start;
+    box.model.SetSel(third, third, false);
+    ASSERT_TRUE(box.model.ReplaceSel(L"\r\n", false, false, false));
+    ExpectSameLines(box.model, false, 200, "Enter at the third line");
 }
 
 TEST(MultiLineModelTest, TabsAreFourSpacesWide) {

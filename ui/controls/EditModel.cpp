@@ -231,7 +231,8 @@ bool EditModel::ReplaceSel(LPCWSTR text, bool canUndo, bool notify, bool honourL
         }
     }
 
-    caret_ = anchor_ = std::min(s + count, Length());
+    // A replacement may join a carriage return and a line feed around the caret: it goes before them.
+    caret_ = anchor_ = UnitStart(text_, std::min(s + count, Length()));
     modified_ = true;
     // Scrolled first, then painted once: a frame at the old scroll position would be replaced at once.
     const bool redraw = redraw_;
@@ -520,13 +521,15 @@ void EditModel::ScrollIntoView() {
     const int third = (area_.right - area_.left) / 3;
     const int length = Length();
     firstVisible_ = Clamp(firstVisible_, 0, length);
+    // One unit at a time: the first visible character is never the second half of one.
+    firstVisible_ = UnitStart(text_, firstVisible_);
     if (PosFromChar(caret_).x < area_.left) {
         while (firstVisible_ > 0 && PosFromChar(caret_).x < area_.left + third)
-            --firstVisible_;
+            firstVisible_ = PreviousUnit(firstVisible_);
     } else if (PosFromChar(caret_).x > area_.right) {
         while (firstVisible_ < length && PosFromChar(caret_).x > area_.right - third &&
                PosFromChar(length).x > area_.right)
-            ++firstVisible_;
+            firstVisible_ = NextUnit(firstVisible_);
     }
     if (firstVisible_ != old) Repaint();
 }

@@ -146,9 +146,12 @@ Line MultiLineModel::BreakLine(int start) const {
     // separator); spaces at the edge hang past it on this line.
     const int fit = static_cast<int>(std::upper_bound(widths.begin(), widths.end(), available) - widths.begin()) - 1;
     int cut = fit;
+    // What was looked at: everything up to the first character that did not fit.
+    line.reach = start + fit + 1;
     if (text_[start + fit] == L' ') {
         while (cut < remaining && text_[start + cut] == L' ')
             ++cut;
+        line.reach = std::max(line.reach, start + cut + 1);
     } else {
         while (cut > 0 && text_[start + cut - 1] != L' ')
             --cut;
@@ -193,7 +196,8 @@ void MultiLineModel::UpdateTextWidth() {
 }
 
 void MultiLineModel::ClampView() {
-    firstLine_ = Clamp(firstLine_, 0, std::max(0, LineCount() - 1));
+    // The last line at the bottom at most, as the scroll bar's range allows.
+    firstLine_ = Clamp(firstLine_, 0, std::max(0, LineCount() - VisibleLines()));
     horzOffset_ = Clamp(horzOffset_, 0, std::max(0, textWidth_ - static_cast<int>(area_.right - area_.left)));
 }
 
@@ -217,11 +221,16 @@ void MultiLineModel::TextReplaced(int at, int removed, int inserted) {
         host_.ViewChanged();
         return;
     }
-    // From the line that held the change, or the one before when that one was wrapped (a shorter
-    // first word may now fit on it).
+    // From the line that held the change, or an earlier wrapped line of the same paragraph whose
+    // break was decided on text at or after the change (a word broken over several lines, a space or
+    // a line break where the first character that did not fit was). A line break may take in the two
+    // carriage returns before the change.
     int first = static_cast<int>(std::lower_bound(lines_.begin(), lines_.end(), at + 1, StartsBefore) - lines_.begin()) - 1;
     first = std::max(first, 0);
-    if (first > 0 && lines_[first - 1].end == LineEnd::kWrap) --first;
+    const int decided = std::max(0, at - 2);
+    for (int k = first; k > 0 && lines_[k - 1].end == LineEnd::kWrap; --k) {
+        if (lines_[k - 1].reach > decided) first = k - 1;
+    }
 
     const int changeEnd = at + inserted;      // in the new text
     const int oldChangeEnd = at + removed;    // in the old text
@@ -243,8 +252,10 @@ void MultiLineModel::TextReplaced(int at, int removed, int inserted) {
             }
         }
     }
-    for (size_t i = resume; i < lines_.size(); ++i)
+    for (size_t i = resume; i < lines_.size(); ++i) {
         lines_[i].start += delta;
+        if (lines_[i].end == LineEnd::kWrap) lines_[i].reach += delta;
+    }
     lines_.erase(lines_.begin() + first, lines_.begin() + resume);
     lines_.insert(lines_.begin() + first, fresh.begin(), fresh.end());
     UpdateTextWidth();
@@ -350,7 +361,7 @@ void MultiLineModel::ScrollIntoView() {
 }
 
 bool MultiLineModel::ScrollToLine(int line) {
-    const int next = Clamp(line, 0, std::max(0, LineCount() - 1));
+    const int next = Clamp(line, 0, std::max(0, LineCount() - VisibleLines()));
     if (next == firstLine_) return false;
     firstLine_ = next;
     PlaceCaret();
@@ -509,11 +520,15 @@ void MultiLineModel::DrawTextRuns(HDC hdc) const {
             from = std::max(from, line.start);
             to = std::min(to, lineEnd);
             if (from >= to) return;
+            const int runStart = from;
             while (from < to && left + widths[from + 1 - line.start] <= area_.left)
                 ++from;
             int last = from;
             while (last < to && left + widths[last - line.start] < area_.right)
                 ++last;
+            // Whole units only: never half of a surrogate pair at either end.
+            from = std::max(runStart, UnitStart(text_, from));
+            if (last < to && UnitStart(text_, last) != last) last = std::min(to, NextUnit(last));
             if (from >= last) return;
             shown.clear();
             for (int k = from; k < last; ++k) {

@@ -28,6 +28,10 @@ struct Line {
     int total = 0;  // characters with the line break
     LineEnd end = LineEnd::kText;
     int width = 0;  // pixels, every tab as wide as four spaces
+    // For a wrapped line: the end of the text its break was decided on (the characters measured up
+    // to the first one that did not fit, and the spaces after it). A change before it may move the
+    // break; a change after it cannot.
+    int reach = 0;
 };
 
 class MultiLineModel : public EditModel {

@@ -167,11 +167,12 @@ void duMLEdit::OnMouseLDown(POINT pt) {
     dragX_ = dragY_ = 0;
     controls::KillTimer(this, timerId_);
     controls::SetTimer(this, timerId_, kDragScrollMs);
-    // The keys come to the host window: it needs the keyboard focus for the edit to get them.
+    Redraw(this, FALSE);
+    // The keys come to the host window: it needs the keyboard focus for the edit to get them. (Last:
+    // the host may do anything, deleting the edit included, when its window takes the focus.)
     if (!IsFocus()) {
         if (HWND hwnd = HostWindowOf(this)) ::SetFocus(hwnd);
     }
-    Redraw(this, FALSE);
 }
 
 void duMLEdit::EndDrag() {
@@ -297,6 +298,8 @@ void duMLEdit::DrawObject(HDC hdc) {
 
 void duMLEdit::Link::PlaceCaret(int x, int y) {
     const RECT area = edit_.model_.TextArea();
+    // Spaces at the end of a wrapped line hang past the text area: the caret waits at its edge.
+    if (edit_.model_.WordWrap() && x > area.right) x = area.right;
     if (y < area.top || y >= area.bottom || x < area.left - 1 || x > area.right) x = y = kCaretAway;
     EditLink::PlaceCaret(x, y);
 }
