@@ -17,10 +17,13 @@
 namespace {
 
 using controltest::Canvas;
+using controltest::ClipboardText;
 using controltest::ColorAt;
 using controltest::ControlTheme;
 using controltest::ControlWindow;
 using controltest::FillItem;
+using controltest::HeldKeys;
+using controltest::PutOnClipboard;
 using controltest::RectOf;
 using skintest::Notification;
 
@@ -45,59 +48,13 @@ const wchar_t kEdits[] =
     L"  height=\"24\"/>"
     L" <edit name=\"p\" style=\"states\" font=\"f\" password=\"true\" text=\"secret\" left=\"10\" top=\"40\""
     L"  width=\"150\" height=\"24\"/>"
-    L" <edit name=\"n\" style=\"states\" font=\"f\" number=\"true\" left=\"10\" top=\"70\" width=\"150\" height=\"24\"/>"
+    L" <edit name=\"n\" style=\"states\" font=\"f\" number=\"true\" left=\"10\" top=\"70\" width=\"150\" "
+    L"height=\"24\"/>"
     L" <edit name=\"r\" style=\"states\" font=\"f\" readonly=\"true\" text=\"fixed text\" left=\"10\" top=\"100\""
     L"  width=\"150\" height=\"24\"/>"
     L" <spin name=\"s\" style=\"states\" font=\"f\" value=\"5\" rightborder=\"17\" spinleft=\"16\" spinwidth=\"14\""
     L"  upstyle=\"up\" downstyle=\"down\" left=\"170\" top=\"10\" width=\"100\" height=\"24\"/>"
     L"</duwindow>";
-
-// Holds keys down in the thread's keyboard state (what GetKeyState reads) while alive.
-class HeldKeys {
-public:
-    explicit HeldKeys(const std::vector<int>& keys) {
-        GetKeyboardState(saved_);
-        BYTE state[256];
-        std::memcpy(state, saved_, sizeof state);
-        for (int key : keys)
-            state[key] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~HeldKeys() { SetKeyboardState(saved_); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-private:
-    BYTE saved_[256] = {};
-};
-
-bool PutOnClipboard(const std::wstring& text) {
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    bool done = false;
-    if (block) {
-        std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(block);
-        done = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        if (!done) GlobalFree(block);
-    }
-    CloseClipboard();
-    return done;
-}
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(clipboard not opened)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 class EditTest : public ::testing::Test {
 protected:
@@ -173,14 +130,9 @@ TEST_F(EditTest, ShiftArrowsHomeAndEndSelect) {
         int caret;
     };
     const Step steps[] = {
-        {{}, VK_END, 15, 15},
-        {{VK_SHIFT}, VK_LEFT, 15, 14},
-        {{VK_SHIFT, VK_CONTROL}, VK_LEFT, 15, 10},
-        {{VK_SHIFT}, VK_HOME, 15, 0},
-        {{}, VK_RIGHT, 1, 1},
-        {{VK_CONTROL}, VK_RIGHT, 6, 6},
-        {{VK_SHIFT}, VK_END, 6, 15},
-        {{VK_MENU}, VK_HOME, 6, 15},  // with Alt held keys do nothing
+        {{}, VK_END, 15, 15},         {{VK_SHIFT}, VK_LEFT, 15, 14}, {{VK_SHIFT, VK_CONTROL}, VK_LEFT, 15, 10},
+        {{VK_SHIFT}, VK_HOME, 15, 0}, {{}, VK_RIGHT, 1, 1},          {{VK_CONTROL}, VK_RIGHT, 6, 6},
+        {{VK_SHIFT}, VK_END, 6, 15},  {{VK_MENU}, VK_HOME, 6, 15},  // with Alt held keys do nothing
         {{}, VK_LEFT, 14, 14},
     };
     for (const Step& step : steps) {
@@ -503,11 +455,12 @@ TEST_F(EditTest, PaintsTheTextAndTheSelection) {
 // letters the background stays exactly as it was.
 TEST(EditPaintTest, WhiteTextShowsAndLeavesTheBackgroundAlone) {
     constexpr COLORREF kDark = RGB(20, 30, 40);
-    ControlWindow w(L"<duwindow name=\"main\" width=\"300\" height=\"200\">"
-                    L" <edit name=\"e\" style=\"dark\" font=\"f\" textcolor=\"RGB(255,255,255)\" text=\"WWW www\""
-                    L"  left=\"10\" top=\"10\" width=\"150\" height=\"24\"/>"
-                    L"</duwindow>",
-                    ControlTheme(L"<style name=\"dark\">" + FillItem(L"all", kDark) + L"</style>"));
+    ControlWindow w(
+        L"<duwindow name=\"main\" width=\"300\" height=\"200\">"
+        L" <edit name=\"e\" style=\"dark\" font=\"f\" textcolor=\"RGB(255,255,255)\" text=\"WWW www\""
+        L"  left=\"10\" top=\"10\" width=\"150\" height=\"24\"/>"
+        L"</duwindow>",
+        ControlTheme(L"<style name=\"dark\">" + FillItem(L"all", kDark) + L"</style>"));
     ASSERT_TRUE(w.attached());
     auto* e = static_cast<duEdit*>(w[L"e"]);
     ASSERT_NE(e, nullptr);
@@ -621,10 +574,11 @@ namespace {
 // A layered window cannot show the system caret: the edit's caret is the one the library draws, at
 // the same place.
 TEST(LayeredEditTest, TheDrawnCaretFollowsTheEdit) {
-    ControlWindow w(L"<duwindow name=\"main\" layered=\"true\" width=\"300\" height=\"200\">"
-                    L" <edit name=\"e\" style=\"states\" font=\"f\" left=\"20\" top=\"30\" width=\"150\" height=\"24\"/>"
-                    L"</duwindow>",
-                    EditTheme());
+    ControlWindow w(
+        L"<duwindow name=\"main\" layered=\"true\" width=\"300\" height=\"200\">"
+        L" <edit name=\"e\" style=\"states\" font=\"f\" left=\"20\" top=\"30\" width=\"150\" height=\"24\"/>"
+        L"</duwindow>",
+        EditTheme());
     ASSERT_TRUE(w.attached());
     auto* e = static_cast<duEdit*>(w[L"e"]);
     ASSERT_NE(e, nullptr);

@@ -1,10 +1,12 @@
 // Fixtures of the control tests: skins whose styles paint each draw state in its own colour, small
-// pictures, real mouse and keyboard messages for an attached window, and reading its pixels.
+// pictures, real mouse and keyboard messages for an attached window (with keys held down and the
+// real clipboard), and reading its pixels.
 #pragma once
 
 #include <windows.h>
 #include <winternl.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +205,53 @@ inline DWORD CountGdiObjects() {
     for (size_t i = 0; i < 0x10000; ++i)
         count += table[i].type != 0 && !(table[i].extType & 0x80);
     return count;
+}
+
+// Holds keys down in the thread's keyboard state (what GetKeyState reads) while alive.
+class HeldKeys {
+public:
+    explicit HeldKeys(const std::vector<int>& keys) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        std::memcpy(state, saved_, sizeof state);
+        for (int key : keys)
+            state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~HeldKeys() { SetKeyboardState(saved_); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    BYTE saved_[256] = {};
+};
+
+inline bool PutOnClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    bool done = false;
+    if (block) {
+        std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(block);
+        done = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        if (!done) GlobalFree(block);
+    }
+    CloseClipboard();
+    return done;
+}
+
+inline std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return L"(clipboard not opened)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 }  // namespace controltest

@@ -17,9 +17,12 @@
 namespace {
 
 using controltest::Canvas;
+using controltest::ClipboardText;
 using controltest::ColorAt;
 using controltest::ControlTheme;
 using controltest::ControlWindow;
+using controltest::HeldKeys;
+using controltest::PutOnClipboard;
 using controltest::RectOf;
 using editing::LineEnd;
 
@@ -38,53 +41,6 @@ const wchar_t kBoxes[] =
     L"  <scrollbar name=\"mh\" style=\"states\" vert=\"false\" left=\"0\" top=\"48\" width=\"186\" height=\"12\"/>"
     L" </mledit>"
     L"</duwindow>";
-
-// Holds keys down in the thread's keyboard state (what GetKeyState reads) while alive.
-class HeldKeys {
-public:
-    explicit HeldKeys(const std::vector<int>& keys) {
-        GetKeyboardState(saved_);
-        BYTE state[256];
-        std::memcpy(state, saved_, sizeof state);
-        for (int key : keys)
-            state[key] = 0x80;
-        SetKeyboardState(state);
-    }
-    ~HeldKeys() { SetKeyboardState(saved_); }
-    HeldKeys(const HeldKeys&) = delete;
-    HeldKeys& operator=(const HeldKeys&) = delete;
-
-private:
-    BYTE saved_[256] = {};
-};
-
-bool PutOnClipboard(const std::wstring& text) {
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    bool done = false;
-    if (block) {
-        std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(block);
-        done = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        if (!done) GlobalFree(block);
-    }
-    CloseClipboard();
-    return done;
-}
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(clipboard not opened)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 // The window that owns the host window: it records the text length of the edit each time WM_USER
 // arrives, so a test sees what the edit held at that moment.

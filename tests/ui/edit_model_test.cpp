@@ -192,7 +192,7 @@ TEST_F(EditModelTest, FullEditIsMarkedModified) {
 }
 
 TEST_F(EditModelTest, LimitValues) {
-    const std::pair<int, int> cases[] = {{0, 32766}, {-1, 32766}, {100000, 32766}, {32767, 32766},
+    const std::pair<int, int> cases[] = {{0, 32766}, {-1, 32766},    {100000, 32766}, {32767, 32766},
                                          {5, 5},     {32766, 32766}, {-7, 32766}};
     for (const auto& [given, kept] : cases) {
         model.SetLimit(given);

@@ -142,9 +142,20 @@ void ExpectSameLines(const MultiLineModel& got, bool horizontal, int width, cons
 // afresh gives, at any width, with words broken over several lines and line breaks made or split by
 // the change.
 TEST(MultiLineModelTest, LinesRebuiltAroundAChangeMatchAFreshBreak) {
-    const wchar_t* pieces[] = {L"a",     L" ",      L"\r\n",        L"\n",   L"\r",
-                               L"word ", L"\t",     L"",            L"W",    L"longerword ",
-                               L"\r\r\n", L"x y z ", L"i ",          L"\xD83D\xDE00",
+    const wchar_t* pieces[] = {L"a",
+                               L" ",
+                               L"\r\n",
+                               L"\n",
+                               L"\r",
+                               L"word ",
+                               L"\t",
+                               L"",
+                               L"W",
+                               L"longerword ",
+                               L"\r\r\n",
+                               L"x y z ",
+                               L"i ",
+                               L"\xD83D\xDE00",
                                L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"};
     constexpr unsigned kPieces = sizeof pieces / sizeof pieces[0];
     for (bool horizontal : {false, true}) {

@@ -80,11 +80,12 @@ std::wstring BenchConfig() {
     auto notes = [](const wchar_t* name, int top) {
         return std::wstring(L" <mledit name=\"") + name +
                L"\" style=\"editbox\" font=\"body\" textcolor=\"RGB(50,56,70)\" selectcolor=\"RGB(40,110,220)\""
-               L" vertscrollbar=\"" + name + L"bar\" left=\"" + std::to_wstring(kEditLeft) + L"\" top=\"" +
-               std::to_wstring(top) + L"\" width=\"" + std::to_wstring(kEditWidth) + L"\" height=\"" +
-               std::to_wstring(kNotesHeight) + L"\">\r\n  <scrollbar name=\"" + name +
-               L"bar\" style=\"editbox\" left=\"" + std::to_wstring(kEditWidth - 13) +
-               L"\" top=\"1\" width=\"12\" height=\"" + std::to_wstring(kNotesHeight - 2) + L"\"/>\r\n </mledit>\r\n";
+               L" vertscrollbar=\"" +
+               name + L"bar\" left=\"" + std::to_wstring(kEditLeft) + L"\" top=\"" + std::to_wstring(top) +
+               L"\" width=\"" + std::to_wstring(kEditWidth) + L"\" height=\"" + std::to_wstring(kNotesHeight) +
+               L"\">\r\n  <scrollbar name=\"" + name + L"bar\" style=\"editbox\" left=\"" +
+               std::to_wstring(kEditWidth - 13) + L"\" top=\"1\" width=\"12\" height=\"" +
+               std::to_wstring(kNotesHeight - 2) + L"\"/>\r\n </mledit>\r\n";
     };
     xml += edit(L"short", kShortTop);
     xml += edit(L"long", kLongTop);
@@ -147,7 +148,8 @@ void Pump() {
 // An edit or a multi-line edit.
 class Bench {
 public:
-    Bench(HWND hwnd, duEdit* edit, int length) : hwnd_(hwnd), edit_(edit), plugin_(edit), text_(SampleText(length, false)) {}
+    Bench(HWND hwnd, duEdit* edit, int length)
+        : hwnd_(hwnd), edit_(edit), plugin_(edit), text_(SampleText(length, false)) {}
     Bench(HWND hwnd, duMLEdit* notes, int length)
         : hwnd_(hwnd), notes_(notes), plugin_(notes), text_(SampleText(length, true)) {}
 
@@ -231,8 +233,8 @@ bool Measure(const char* prefix, Bench& shortBench, Bench& longBench) {
         shorts.push_back(s);
         longs.push_back(l);
         ratios.push_back(l / s);
-        fprintf(stderr, "bench_edit: %s round %d: 100 chars %.1f us, 10k chars %.1f us per keystroke\n", prefix, i + 1, s,
-                l);
+        fprintf(stderr, "bench_edit: %s round %d: 100 chars %.1f us, 10k chars %.1f us per keystroke\n", prefix, i + 1,
+                s, l);
     }
     printf("%s_keystroke_ratio_10k_100: %.2f (rounds %.2f-%.2f)\n", prefix, Median(ratios),
            *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));

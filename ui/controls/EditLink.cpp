@@ -3,6 +3,7 @@
 #include "controls/ControlSupport.h"
 #include "core/PluginHost.h"
 #include "core/LibraryServices.h"
+#include "core/duResource.h"
 
 namespace controls {
 
@@ -42,6 +43,66 @@ void EditLink::PlaceCaret(int x, int y) {
 
 HWND EditLink::ClipboardOwner() {
     return HostWindowOf(&plugin_);
+}
+
+namespace {
+
+// A drag past the text area moves the caret one step per tick.
+constexpr UINT kDragScrollMs = 100;
+
+}  // namespace
+
+void EditPointer::TakeTimer() {
+    timerId_ = TakeTimerId();
+}
+
+void EditPointer::BeginDrag(duPluginBase& plugin) {
+    SetCapture(&plugin);
+    holdsCapture_ = true;
+    dragging_ = true;
+    KillTimer(&plugin, timerId_);
+    SetTimer(&plugin, timerId_, kDragScrollMs);
+}
+
+void EditPointer::EndDrag(duPluginBase& plugin) {
+    if (!dragging_) return;
+    // Cleared first: releasing the capture calls CaptureChanged, which then has nothing to end.
+    dragging_ = false;
+    KillTimer(&plugin, timerId_);
+    if (holdsCapture_) {
+        holdsCapture_ = false;
+        ReleaseCapture(&plugin);
+    }
+}
+
+void EditPointer::CaptureChanged(duPluginBase& plugin, duPlugin* capturing) {
+    if (capturing == &plugin) return;
+    holdsCapture_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        KillTimer(&plugin, timerId_);
+    }
+}
+
+void EditPointer::TrackHover(duPluginBase& plugin, LPARAM lParam) {
+    const POINT client{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT r{};
+    plugin.GetRect(&r);
+    const bool inside = PtInRect(&r, client) != FALSE;
+    if (inside == hovered_) return;
+    hovered_ = inside;
+    plugin.SetState(inside ? DU_STATE_OVER : DU_STATE_NORMAL);
+    Redraw(&plugin, FALSE);
+}
+
+HFONT EditFont(duPlugin* plugin, LPCWSTR name) {
+    duFont* font = FontOf(plugin, name);
+    return font && font->GetHFont() ? font->GetHFont() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void FocusHostWindow(duPluginBase& plugin) {
+    if (plugin.IsFocus()) return;
+    if (HWND hwnd = HostWindowOf(&plugin)) ::SetFocus(hwnd);
 }
 
 }  // namespace controls

@@ -1,5 +1,6 @@
-// What an editing model asks of its control, answered through the control's window: repaints, the
-// window's caret, the change notification and the clipboard's owner. Shared by the edits.
+// What the edits share with their window: the answers to their editing model (repaints, the
+// window's caret, the change notification, the clipboard's owner), the drag with its capture and
+// timer, the hovered state, and the font.
 #pragma once
 
 #include "controls/EditModel.h"
@@ -30,5 +31,40 @@ protected:
 private:
     UINT changeCode_;
 };
+
+// The mouse as the edits handle it: a drag holds the capture and runs the control's timer (the
+// caret walks on each tick while the pointer is past the text), and the window's mouse moves, seen
+// through the message hook, turn the control's state to `over` and back.
+class EditPointer {
+public:
+    // At creation: the control's timer id from the library-wide counter.
+    void TakeTimer();
+    UINT TimerId() const { return timerId_; }
+    bool IsDragging() const { return dragging_; }
+    // Dragging with the capture still held (mouse moves extend the selection only then).
+    bool IsDraggingCaptured() const { return dragging_ && holdsCapture_; }
+    bool IsHovered() const { return hovered_; }
+
+    // Takes the capture and (re)starts the timer.
+    void BeginDrag(duPluginBase& plugin);
+    // Stops the timer and releases the capture if the control holds it.
+    void EndDrag(duPluginBase& plugin);
+    // Another plugin took the mouse, or the window dropped it: the drag ends where it is.
+    void CaptureChanged(duPluginBase& plugin, duPlugin* capturing);
+    // A WM_MOUSEMOVE of the window: entering the control shows `over`, leaving it `normal`.
+    void TrackHover(duPluginBase& plugin, LPARAM lParam);
+
+private:
+    UINT timerId_ = 0;
+    bool dragging_ = false;
+    bool holdsCapture_ = false;
+    bool hovered_ = false;
+};
+
+// The font the skin names, or the system's default GUI font when it is missing.
+HFONT EditFont(duPlugin* plugin, LPCWSTR name);
+// Gives the host window the keyboard focus unless the control has it: the keys come to the window.
+// Call it last: the host may do anything when its window takes the focus, deleting the control too.
+void FocusHostWindow(duPluginBase& plugin);
 
 }  // namespace controls

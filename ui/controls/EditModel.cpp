@@ -97,7 +97,8 @@ void EditModel::TextReplaced(int at, int removed, int inserted) {
     }
     std::vector<int> added(static_cast<size_t>(inserted) + 1, 0);
     if (inserted > 0) {
-        const std::wstring shown = attributes_.password ? std::wstring(inserted, kPasswordChar) : text_.substr(at, inserted);
+        const std::wstring shown =
+            attributes_.password ? std::wstring(inserted, kPasswordChar) : text_.substr(at, inserted);
         SelectObject(measureDc_.get(), font_);
         SIZE total{};
         int fitted = 0;
@@ -327,7 +328,8 @@ bool EditModel::Paste() {
                 // The text ends at its terminator or at the block's end, whichever comes first.
                 const size_t most = GlobalSize(data) / sizeof(wchar_t);
                 size_t length = 0;
-                while (length < most && chars[length]) ++length;
+                while (length < most && chars[length])
+                    ++length;
                 pasted.assign(chars, length);
                 hasText = true;
             }
@@ -666,7 +668,8 @@ void DrawTextRun(HDC hdc, HFONT font, const wchar_t* text, int count, int x, int
             const DWORD white = pixel, black = onBlack[column];
             DWORD alpha = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
-                const int through = static_cast<int>((white >> shift) & 0xFF) - static_cast<int>((black >> shift) & 0xFF);
+                const int through =
+                    static_cast<int>((white >> shift) & 0xFF) - static_cast<int>((black >> shift) & 0xFF);
                 alpha = std::max<DWORD>(alpha, static_cast<DWORD>(255 - std::clamp(through, 0, 255)));
             }
             DWORD out = alpha << 24;

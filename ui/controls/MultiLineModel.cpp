@@ -225,15 +225,16 @@ void MultiLineModel::TextReplaced(int at, int removed, int inserted) {
     // break was decided on text at or after the change (a word broken over several lines, a space or
     // a line break where the first character that did not fit was). A line break may take in the two
     // carriage returns before the change.
-    int first = static_cast<int>(std::lower_bound(lines_.begin(), lines_.end(), at + 1, StartsBefore) - lines_.begin()) - 1;
+    int first =
+        static_cast<int>(std::lower_bound(lines_.begin(), lines_.end(), at + 1, StartsBefore) - lines_.begin()) - 1;
     first = std::max(first, 0);
     const int decided = std::max(0, at - 2);
     for (int k = first; k > 0 && lines_[k - 1].end == LineEnd::kWrap; --k) {
         if (lines_[k - 1].reach > decided) first = k - 1;
     }
 
-    const int changeEnd = at + inserted;      // in the new text
-    const int oldChangeEnd = at + removed;    // in the old text
+    const int changeEnd = at + inserted;    // in the new text
+    const int oldChangeEnd = at + removed;  // in the old text
     std::vector<Line> fresh;
     size_t resume = lines_.size();
     int start = lines_[first].start;
@@ -267,7 +268,8 @@ void MultiLineModel::TextReplaced(int at, int removed, int inserted) {
 
 int MultiLineModel::LineOf(int index, bool afterWrap) const {
     if (lines_.empty()) return 0;
-    int line = static_cast<int>(std::lower_bound(lines_.begin(), lines_.end(), index + 1, StartsBefore) - lines_.begin()) - 1;
+    int line =
+        static_cast<int>(std::lower_bound(lines_.begin(), lines_.end(), index + 1, StartsBefore) - lines_.begin()) - 1;
     line = std::max(line, 0);
     if (afterWrap && line > 0 && lines_[line].start == index && lines_[line - 1].end == LineEnd::kWrap) --line;
     return line;
@@ -539,8 +541,8 @@ void MultiLineModel::DrawTextRuns(HDC hdc) const {
             }
             const int x = left + widths[from - line.start];
             const SIZE size{widths[last - line.start] - widths[from - line.start], lineHeight_};
-            DrawTextRun(hdc, Font(), shown.c_str(), static_cast<int>(shown.size()), x, y, size,
-                        attributes_.textColor, selected, attributes_.selectColor);
+            DrawTextRun(hdc, Font(), shown.c_str(), static_cast<int>(shown.size()), x, y, size, attributes_.textColor,
+                        selected, attributes_.selectColor);
         };
         if (showSelection) {
             run(line.start, s, false);

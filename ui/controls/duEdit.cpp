@@ -12,9 +12,6 @@ using namespace controls;
 
 namespace {
 
-// A drag past either end of the text area moves the caret one character per tick.
-constexpr UINT kDragScrollMs = 100;
-
 RECT RectOf(duPlugin* plugin) {
     RECT r{};
     plugin->GetRect(&r);
@@ -37,28 +34,28 @@ bool KeyHeld(int key) {
 }  // namespace
 
 // The rows of the edit's attributes, shared by the edit's and the spin box's tables.
-#define DU_EDIT_ATTRIBUTE_ROWS(cls)                                                                                  \
-    DU_GROUP_ATTRIBUTE(cls, attributes_, L"leftborder", DUPT_INT, leftBorder, "GetLeftBorder", "SetLeftBorder",      \
-                       L"inset of the text area from the left edge"),                                                \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"topborder", DUPT_INT, topBorder, "GetTopBorder", "SetTopBorder",      \
-                           L"inset of the text area from the top edge"),                                             \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"rightborder", DUPT_INT, rightBorder, "GetRightBorder",                \
-                           "SetRightBorder", L"inset of the text area from the right edge"),                         \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"bottomborder", DUPT_INT, bottomBorder, "GetBottomBorder",             \
-                           "SetBottomBorder", L"stored; a single line does not use it"),                             \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"font", DUPT_FONT, font, "GetFont", "SetFont",                         \
-                           L"font of the text; the system's default GUI font when it is missing"),                   \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"textcolor", DUPT_COLOR, textColor, "GetTextColor", "SetTextColor",    \
-                           L"colour of the text that is not selected"),                                              \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"selectcolor", DUPT_COLOR, selectColor, "GetSelectColor",              \
-                           "SetSelectColor",                                                                         \
-                           L"background of the selected text (the text itself in the complementary colour); "      \
-                           L"the default is the system's highlight colour"),                                         \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"readonly", DUPT_BOOL, readOnly, "IsReadOnly", "SetReadOnly",          \
-                           L"no editing; the caret, selection and copying still work"),                              \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"password", DUPT_BOOL, password, "IsPassword", "SetPassword",          \
-                           L"every character shows as \"*\", and the text never goes to the clipboard"),            \
-        DU_GROUP_ATTRIBUTE(cls, attributes_, L"number", DUPT_BOOL, number, "IsNumber", "SetNumber",                  \
+#define DU_EDIT_ATTRIBUTE_ROWS(cls)                                                                               \
+    DU_GROUP_ATTRIBUTE(cls, attributes_, L"leftborder", DUPT_INT, leftBorder, "GetLeftBorder", "SetLeftBorder",   \
+                       L"inset of the text area from the left edge"),                                             \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"topborder", DUPT_INT, topBorder, "GetTopBorder", "SetTopBorder",   \
+                           L"inset of the text area from the top edge"),                                          \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"rightborder", DUPT_INT, rightBorder, "GetRightBorder",             \
+                           "SetRightBorder", L"inset of the text area from the right edge"),                      \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"bottomborder", DUPT_INT, bottomBorder, "GetBottomBorder",          \
+                           "SetBottomBorder", L"stored; a single line does not use it"),                          \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"font", DUPT_FONT, font, "GetFont", "SetFont",                      \
+                           L"font of the text; the system's default GUI font when it is missing"),                \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"textcolor", DUPT_COLOR, textColor, "GetTextColor", "SetTextColor", \
+                           L"colour of the text that is not selected"),                                           \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"selectcolor", DUPT_COLOR, selectColor, "GetSelectColor",           \
+                           "SetSelectColor",                                                                      \
+                           L"background of the selected text (the text itself in the complementary colour); "     \
+                           L"the default is the system's highlight colour"),                                      \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"readonly", DUPT_BOOL, readOnly, "IsReadOnly", "SetReadOnly",       \
+                           L"no editing; the caret, selection and copying still work"),                           \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"password", DUPT_BOOL, password, "IsPassword", "SetPassword",       \
+                           L"every character shows as \"*\", and the text never goes to the clipboard"),          \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"number", DUPT_BOOL, number, "IsNumber", "SetNumber",               \
                            L"only the digits 0 to 9 and \"-\" can be typed")
 
 // ---- duEdit
@@ -82,8 +79,8 @@ void duEdit::OnCreate() {
 
 void duEdit::OnInit() {
     SetCached(TRUE);
-    timerId_ = TakeTimerId();
-    hooked_ = AddHook(this) != FALSE;
+    pointer_.TakeTimer();
+    AddHook(this);
     model_.SetRedraw(false);
     ApplyFont();
     // The skin's text goes in as if typed, without undo, limit or notification.
@@ -100,8 +97,7 @@ SIZE duEdit::ControlSize() {
 }
 
 void duEdit::ApplyFont() {
-    duFont* font = FontOf(this, attributes_.font);
-    model_.SetFont(font ? font->GetHFont() : nullptr, ControlSize());
+    model_.SetFont(EditFont(this, attributes_.font), ControlSize());
 }
 
 void duEdit::SetText(LPCWSTR text) {
@@ -159,28 +155,14 @@ POINT duEdit::ClampedLocal(POINT client) {
 }
 
 void duEdit::BeginDrag(POINT client) {
-    controls::SetCapture(this);
-    holdsCapture_ = true;
-    dragging_ = true;
+    pointer_.BeginDrag(*this);
     model_.MoveCaret(model_.CharFromPos(ClampedLocal(client).x), false);
     dragDirection_ = 0;
-    controls::KillTimer(this, timerId_);
-    controls::SetTimer(this, timerId_, kDragScrollMs);
-    // The keys come to the host window: it needs the keyboard focus for the edit to get them.
-    if (!IsFocus()) {
-        if (HWND hwnd = HostWindowOf(this)) ::SetFocus(hwnd);
-    }
+    FocusHostWindow(*this);
 }
 
 void duEdit::EndDrag() {
-    if (!dragging_) return;
-    // Cleared first: releasing the capture calls OnCaptureChanged, which then has nothing to end.
-    dragging_ = false;
-    controls::KillTimer(this, timerId_);
-    if (holdsCapture_) {
-        holdsCapture_ = false;
-        controls::ReleaseCapture(this);
-    }
+    pointer_.EndDrag(*this);
 }
 
 void duEdit::OnMouseLDown(POINT pt) {
@@ -192,7 +174,7 @@ void duEdit::OnMouseLUp(POINT) {
 }
 
 void duEdit::OnMouseMove(POINT pt) {
-    if (!dragging_ || !holdsCapture_) return;
+    if (!pointer_.IsDraggingCaptured()) return;
     const RECT area = model_.TextArea();
     const POINT local = LocalPoint(this, pt);
     dragDirection_ = local.x < area.left ? -1 : (local.x >= area.right ? 1 : 0);
@@ -200,9 +182,7 @@ void duEdit::OnMouseMove(POINT pt) {
 }
 
 void duEdit::OnMouseDbClick(POINT pt) {
-    controls::SetCapture(this);
-    holdsCapture_ = true;
-    dragging_ = true;
+    pointer_.BeginDrag(*this);
     const int caret = model_.Caret();
     int start = caret;
     const std::wstring& text = model_.Text();
@@ -211,22 +191,15 @@ void duEdit::OnMouseDbClick(POINT pt) {
     model_.SetSel(start, model_.NextWordStart(caret));
     model_.ScrollIntoView();
     dragDirection_ = 0;
-    controls::KillTimer(this, timerId_);
-    controls::SetTimer(this, timerId_, kDragScrollMs);
     (void)pt;
 }
 
 void duEdit::OnCaptureChanged(duPlugin* plugin) {
-    if (plugin == this) return;
-    holdsCapture_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        controls::KillTimer(this, timerId_);
-    }
+    pointer_.CaptureChanged(*this, plugin);
 }
 
 void duEdit::OnTimer(UINT id) {
-    if (id != timerId_ || !dragging_ || dragDirection_ == 0) return;
+    if (id != pointer_.TimerId() || !pointer_.IsDragging() || dragDirection_ == 0) return;
     const int caret = model_.Caret();
     model_.MoveCaret(dragDirection_ < 0 ? model_.PreviousUnit(caret) : model_.NextUnit(caret), true);
 }
@@ -248,14 +221,7 @@ void duEdit::OnKeyDown(UINT key, UINT, UINT flags) {
 
 LRESULT duEdit::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOUSEMOVE) {
-        const POINT client{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const RECT r = RectOf(this);
-        const bool inside = PtInRect(&r, client) != FALSE;
-        if (inside != hovered_) {
-            hovered_ = inside;
-            SetState(inside ? DU_STATE_OVER : DU_STATE_NORMAL);
-            Redraw(this, FALSE);
-        }
+        pointer_.TrackHover(*this, lParam);
         return 0;
     }
     if (!IsFocus() || !model_.IsFocused()) return 0;
@@ -272,8 +238,7 @@ BOOL duEdit::OnSetCursor() {
 
 void duEdit::RefreshFont() {
     // The skin may have been replaced since the font was measured: its new font is taken up here.
-    duFont* font = FontOf(this, attributes_.font);
-    HFONT current = font && font->GetHFont() ? font->GetHFont() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const HFONT current = EditFont(this, attributes_.font);
     if (current != model_.Font()) model_.SetFont(current, ControlSize());
 }
 

@@ -85,10 +85,10 @@ public:
 
     // Run-time state, for tests.
     const editing::EditModel& Model() const { return model_; }
-    bool IsDragging() const { return dragging_; }
-    bool IsHovered() const { return hovered_; }
+    bool IsDragging() const { return pointer_.IsDragging(); }
+    bool IsHovered() const { return pointer_.IsHovered(); }
     int DragDirection() const { return dragDirection_; }
-    UINT TimerId() const { return timerId_; }
+    UINT TimerId() const { return pointer_.TimerId(); }
 
 protected:
     ~duEdit();
@@ -120,12 +120,7 @@ protected:
     editing::EditModel model_;
 
 private:
-
-    UINT timerId_ = 0;
-    bool dragging_ = false;
-    bool hovered_ = false;
-    bool holdsCapture_ = false;
-    bool hooked_ = false;
+    controls::EditPointer pointer_;
     int dragDirection_ = 0;
 };
 

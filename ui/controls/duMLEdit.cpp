@@ -10,8 +10,6 @@ using namespace controls;
 
 namespace {
 
-// A drag past the text area moves the caret one step per tick.
-constexpr UINT kDragScrollMs = 100;
 // Where the window's caret waits while its line is out of view.
 constexpr int kCaretAway = -32000;
 
@@ -59,7 +57,7 @@ void duMLEdit::OnCreate() {
 
 void duMLEdit::OnInit() {
     SetCached(TRUE);
-    timerId_ = TakeTimerId();
+    pointer_.TakeTimer();
     model_.SetRedraw(false);
     // A shown vertical bar lets the view follow the caret up and down; a shown horizontal one lets
     // it follow sideways, and lines then keep their length.
@@ -83,13 +81,12 @@ SIZE duMLEdit::ControlSize() {
 }
 
 void duMLEdit::ApplyFont() {
-    duFont* font = FontOf(this, attributes_.font);
-    model_.SetFont(font ? font->GetHFont() : nullptr, ControlSize());
+    model_.SetFont(EditFont(this, attributes_.font), ControlSize());
 }
 
 void duMLEdit::RefreshFont() {
-    duFont* font = FontOf(this, attributes_.font);
-    HFONT current = font && font->GetHFont() ? font->GetHFont() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // The skin may have been replaced since the font was measured: its new font is taken up here.
+    const HFONT current = EditFont(this, attributes_.font);
     if (current != model_.Font()) model_.SetFont(current, ControlSize());
 }
 
@@ -158,41 +155,22 @@ POINT duMLEdit::ClampedLocal(POINT client) {
 }
 
 void duMLEdit::OnMouseLDown(POINT pt) {
-    controls::SetCapture(this);
-    holdsCapture_ = true;
-    dragging_ = true;
+    pointer_.BeginDrag(*this);
     bool afterWrap = false;
     const int index = model_.CharFromPoint(ClampedLocal(pt), &afterWrap);
     model_.MoveCaretTo(index, afterWrap, false);
     dragX_ = dragY_ = 0;
-    controls::KillTimer(this, timerId_);
-    controls::SetTimer(this, timerId_, kDragScrollMs);
     Redraw(this, FALSE);
-    // The keys come to the host window: it needs the keyboard focus for the edit to get them. (Last:
-    // the host may do anything, deleting the edit included, when its window takes the focus.)
-    if (!IsFocus()) {
-        if (HWND hwnd = HostWindowOf(this)) ::SetFocus(hwnd);
-    }
-}
-
-void duMLEdit::EndDrag() {
-    if (!dragging_) return;
-    // Cleared first: releasing the capture calls OnCaptureChanged, which then has nothing to end.
-    dragging_ = false;
-    controls::KillTimer(this, timerId_);
-    if (holdsCapture_) {
-        holdsCapture_ = false;
-        controls::ReleaseCapture(this);
-    }
+    FocusHostWindow(*this);
 }
 
 void duMLEdit::OnMouseLUp(POINT) {
-    EndDrag();
+    pointer_.EndDrag(*this);
     Redraw(this, FALSE);
 }
 
 void duMLEdit::OnMouseMove(POINT pt) {
-    if (!dragging_ || !holdsCapture_) return;
+    if (!pointer_.IsDraggingCaptured()) return;
     const RECT area = model_.TextArea();
     const POINT local = Local(pt);
     dragX_ = local.x < area.left ? -1 : (local.x >= area.right ? 1 : 0);
@@ -203,16 +181,11 @@ void duMLEdit::OnMouseMove(POINT pt) {
 }
 
 void duMLEdit::OnCaptureChanged(duPlugin* plugin) {
-    if (plugin == this) return;
-    holdsCapture_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        controls::KillTimer(this, timerId_);
-    }
+    pointer_.CaptureChanged(*this, plugin);
 }
 
 void duMLEdit::OnTimer(UINT id) {
-    if (id != timerId_ || !dragging_) return;
+    if (id != pointer_.TimerId() || !pointer_.IsDragging()) return;
     // Sideways one unit per tick; above or below the text area one line per tick, so that a drag
     // reaches text scrolled out of view.
     if (dragX_ != 0) {
@@ -271,15 +244,7 @@ void duMLEdit::OnKeyDown(UINT key, UINT, UINT flags) {
 
 LRESULT duMLEdit::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOUSEMOVE) {
-        const POINT client{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        RECT r{};
-        GetRect(&r);
-        const bool inside = PtInRect(&r, client) != FALSE;
-        if (inside != hovered_) {
-            hovered_ = inside;
-            SetState(inside ? DU_STATE_OVER : DU_STATE_NORMAL);
-            Redraw(this, FALSE);
-        }
+        pointer_.TrackHover(*this, lParam);
         return 0;
     }
     if (!IsFocus() || !model_.IsFocused()) return 0;

@@ -60,9 +60,9 @@ public:
 
     // Run-time state, for tests.
     const editing::MultiLineModel& Model() const { return model_; }
-    bool IsDragging() const { return dragging_; }
-    bool IsHovered() const { return hovered_; }
-    UINT TimerId() const { return timerId_; }
+    bool IsDragging() const { return pointer_.IsDragging(); }
+    bool IsHovered() const { return pointer_.IsHovered(); }
+    UINT TimerId() const { return pointer_.TimerId(); }
 
 protected:
     ~duMLEdit();
@@ -74,7 +74,6 @@ private:
     POINT Local(POINT client);
     // A point of the window in the control's coordinates, kept inside the text area.
     POINT ClampedLocal(POINT client);
-    void EndDrag();
     void ApplyFont();
     // Takes up a font handle that changed under the same name (a replaced skin) before painting.
     void RefreshFont();
@@ -99,10 +98,7 @@ private:
     Link link_{*this};
     editing::MultiLineModel model_;
 
-    UINT timerId_ = 0;
-    bool dragging_ = false;
-    bool hovered_ = false;
-    bool holdsCapture_ = false;
+    controls::EditPointer pointer_;
     // Where the pointer is during a drag: -1 before the text area, 1 after it, 0 inside.
     int dragX_ = 0;
     int dragY_ = 0;

@@ -422,6 +422,7 @@ LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
             break;
     }
 
-    const LRESULT result = Alive(hwnd) ? CallHostProc(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT result =
+        Alive(hwnd) ? CallHostProc(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
     return hookAnswer ? hookAnswer : result;
 }
