@@ -1,10 +1,15 @@
 #include "DrawingPrimitives.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "DrawingCache.h"
+#include "DrawingDirect.h"
 #include "DrawingHandles.h"
 #include "SkinAttributes.h"
 #include "duResource.h"
@@ -27,8 +32,8 @@ public:
     ImageBlender(HDC target, duImage* image, int alpha)
         : target_(target),
           source_(target),
-          select_(source_.get(), image ? image->GetHBitmap() : nullptr),
-          ready_(target && image && image->GetHBitmap() && source_.get() && alpha > 0) {
+          select_(source_.get(), image ? image->DrawingBitmap() : nullptr),
+          ready_(target && image && image->DrawingBitmap() && source_.get() && alpha > 0) {
         blend_.BlendOp = AC_SRC_OVER;
         blend_.BlendFlags = 0;
         blend_.SourceConstantAlpha = static_cast<BYTE>(ClampAlpha(alpha));
@@ -123,67 +128,173 @@ void DrawTextOverBackground(HDC hdc, LPCWSTR text, const RECT& block, const RECT
     BitBlt(hdc, block.left, block.top, width, height, canvasDC, 0, 0, SRCCOPY);
 }
 
-}  // namespace
-
-bool DuBlendImage(HDC hdc, duImage* image, const RECT& target, const RECT& source, int alpha) {
-    ImageBlender blender(hdc, image, alpha);
-    return blender.Blend(target.left, target.top, target.right - target.left, target.bottom - target.top, source.left,
-                         source.top, source.right - source.left, source.bottom - source.top);
-}
-
-void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& source, LPCWSTR mode,
-                     const DuPaintParts& parts, int alpha) {
-    if (!mode) return;
-    ImageBlender blender(hdc, image, alpha);
-    if (!blender.ready()) return;
-    const RECT& d = target;
-    const RECT& s = source;
+// Calls `piece(x, y, w, h, sx, sy, sw, sh)` for every block the paint mode draws, in drawing order:
+// the target block and the source block it is scaled from. False for a mode that draws nothing.
+template <class Piece>
+bool ForEachPiece(LPCWSTR mode, const RECT& d, const RECT& s, const DuPaintParts& parts, Piece piece) {
     const int dw = d.right - d.left, dh = d.bottom - d.top;
     const int sw = s.right - s.left, sh = s.bottom - s.top;
     using skin::EqualsIgnoringCase;
 
     if (EqualsIgnoringCase(mode, L"normal")) {
         if (sw >= dw && sh >= dh) {
-            blender.Blend(d.left, d.top, dw, dh, s.left, s.top, dw, dh);
+            piece(d.left, d.top, dw, dh, s.left, s.top, dw, dh);
         } else {
             // The whole block, unscaled; it may reach beyond the target (painting is clipped).
-            blender.Blend(d.left, d.top, sw, sh, s.left, s.top, sw, sh);
+            piece(d.left, d.top, sw, sh, s.left, s.top, sw, sh);
         }
     } else if (EqualsIgnoringCase(mode, L"stretch")) {
-        blender.Blend(d.left, d.top, dw, dh, s.left, s.top, sw, sh);
+        piece(d.left, d.top, dw, dh, s.left, s.top, sw, sh);
     } else if (EqualsIgnoringCase(mode, L"tile")) {
-        if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+        if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return true;
         for (int column = 0; column <= dw / sw; ++column) {
             int x = d.left + column * sw;
             int w = std::min<int>(sw, d.right - x);
             for (int row = 0; row <= dh / sh; ++row) {
                 int y = d.top + row * sh;
                 int h = std::min<int>(sh, d.bottom - y);
-                blender.Blend(x, y, w, h, s.left, s.top, w, h);
+                piece(x, y, w, h, s.left, s.top, w, h);
             }
         }
     } else if (EqualsIgnoringCase(mode, L"stretchvert")) {
         DrawBands(d.top, dh, s.top, sh, parts.top, parts.bottom,
-                  [&](int y, int h, int sy, int shBand) { blender.Blend(d.left, y, dw, h, s.left, sy, sw, shBand); });
+                  [&](int y, int h, int sy, int shBand) { piece(d.left, y, dw, h, s.left, sy, sw, shBand); });
     } else if (EqualsIgnoringCase(mode, L"stretchhorz")) {
         DrawBands(d.left, dw, s.left, sw, parts.left, parts.right,
-                  [&](int x, int w, int sx, int swBand) { blender.Blend(x, d.top, w, dh, sx, s.top, swBand, sh); });
+                  [&](int x, int w, int sx, int swBand) { piece(x, d.top, w, dh, sx, s.top, swBand, sh); });
     } else if (EqualsIgnoringCase(mode, L"stretchpartall")) {
         const int l = parts.left, r = parts.right, t = parts.top, b = parts.bottom;
-        if (l < 0 || r < 0 || t < 0 || b < 0) return;
+        if (l < 0 || r < 0 || t < 0 || b < 0) return true;
         // Corners unscaled.
-        blender.Blend(d.left, d.top, l, t, s.left, s.top, l, t);
-        blender.Blend(d.right - r, d.top, r, t, s.right - r, s.top, r, t);
-        blender.Blend(d.left, d.bottom - b, l, b, s.left, s.bottom - b, l, b);
-        blender.Blend(d.right - r, d.bottom - b, r, b, s.right - r, s.bottom - b, r, b);
+        piece(d.left, d.top, l, t, s.left, s.top, l, t);
+        piece(d.right - r, d.top, r, t, s.right - r, s.top, r, t);
+        piece(d.left, d.bottom - b, l, b, s.left, s.bottom - b, l, b);
+        piece(d.right - r, d.bottom - b, r, b, s.right - r, s.bottom - b, r, b);
         // Edges scaled along their length.
-        blender.Blend(d.left + l, d.top, dw - l - r, t, s.left + l, s.top, sw - l - r, t);
-        blender.Blend(d.left + l, d.bottom - b, dw - l - r, b, s.left + l, s.bottom - b, sw - l - r, b);
-        blender.Blend(d.left, d.top + t, l, dh - t - b, s.left, s.top + t, l, sh - t - b);
-        blender.Blend(d.right - r, d.top + t, r, dh - t - b, s.right - r, s.top + t, r, sh - t - b);
+        piece(d.left + l, d.top, dw - l - r, t, s.left + l, s.top, sw - l - r, t);
+        piece(d.left + l, d.bottom - b, dw - l - r, b, s.left + l, s.bottom - b, sw - l - r, b);
+        piece(d.left, d.top + t, l, dh - t - b, s.left, s.top + t, l, sh - t - b);
+        piece(d.right - r, d.top + t, r, dh - t - b, s.right - r, s.top + t, r, sh - t - b);
         // Centre scaled both ways.
-        blender.Blend(d.left + l, d.top + t, dw - l - r, dh - t - b, s.left + l, s.top + t, sw - l - r, sh - t - b);
+        piece(d.left + l, d.top + t, dw - l - r, dh - t - b, s.left + l, s.top + t, sw - l - r, sh - t - b);
+    } else {
+        return false;
     }
+    return true;
+}
+
+// Scaled blocks above this many pixels are not kept: they are blended by GDI each time, as before.
+constexpr long long kMaxKeptScaledPixels = 1LL << 20;
+
+// Draws the blocks of one picture straight into the target's pixels. Unscaled blocks are blended
+// from the picture itself; a scaled block is scaled once by GDI's own AlphaBlend onto transparent
+// black (which leaves exactly the scaled source pixels) and kept in the picture cache, then blended
+// like an unscaled one, so the pixels are those of a direct scaled AlphaBlend.
+class DirectImageBlender {
+public:
+    DirectImageBlender(const drawing::DirectTarget& target, HDC hdc, duImage* image, int alpha)
+        : target_(target),
+          hdc_(hdc),
+          image_(image),
+          pixels_(image->DrawingPixels()),
+          width_(image->GetWidth()),
+          height_(image->GetHeight()),
+          alpha_(ClampAlpha(alpha)) {}
+
+    // What AlphaBlend would answer: false for blocks of no size and for a source block outside the
+    // picture (GDI refuses those and draws nothing).
+    bool Blend(int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+        if (!pixels_ || alpha_ <= 0 || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
+        if (sx < 0 || sy < 0 || sw > width_ - sx || sh > height_ - sy) return false;
+        if (w == sw && h == sh) {
+            drawing::BlendPixels(target_, x, y, w, h, pixels_ + static_cast<size_t>(sy) * width_ + sx, width_, alpha_);
+            return true;
+        }
+        RECT visible = {};
+        if (!drawing::VisiblePart(target_, RECT{x, y, x + w, y + h}, &visible)) return true;
+        std::shared_ptr<const drawing::PixelBlock> scaled;
+        if (static_cast<long long>(w) * h <= kMaxKeptScaledPixels) scaled = Scaled(w, h, sx, sy, sw, sh);
+        if (!scaled) {
+            // Too large to keep (or no memory for it): GDI blends it, as the GDI way does.
+            if (!fallback_) fallback_ = std::make_unique<ImageBlender>(hdc_, image_, alpha_);
+            const bool drawn = fallback_->Blend(x, y, w, h, sx, sy, sw, sh);
+            GdiFlush();
+            return drawn;
+        }
+        drawing::BlendPixels(target_, x, y, w, h, scaled->pixels.data(), w, alpha_);
+        return true;
+    }
+
+private:
+    std::shared_ptr<const drawing::PixelBlock> Scaled(int w, int h, int sx, int sy, int sw, int sh) {
+        char key[1 + sizeof(unsigned long long) + 6 * sizeof(int)];
+        key[0] = 'S';
+        const unsigned long long id = image_->ContentId();
+        const int numbers[6] = {sx, sy, sw, sh, w, h};
+        std::memcpy(key + 1, &id, sizeof(id));
+        std::memcpy(key + 1 + sizeof(id), numbers, sizeof(numbers));
+        const std::string_view name(key, sizeof(key));
+        if (auto found = drawing::PictureCache().Find(name)) return found;
+
+        void* bits = nullptr;
+        drawing::UniqueBitmap surface(drawing::CreateDib32(w, h, &bits));
+        MemoryDC dc;
+        if (!surface || !dc.get()) return nullptr;
+        {
+            SelectIn select(dc.get(), surface.get());
+            ImageBlender blender(dc.get(), image_, 255);
+            if (!blender.Blend(0, 0, w, h, sx, sy, sw, sh)) return nullptr;
+            GdiFlush();
+        }
+        drawing::PixelBlock block;
+        block.width = w;
+        block.height = h;
+        const auto* from = static_cast<const DWORD*>(bits);
+        block.pixels.assign(from, from + static_cast<size_t>(w) * h);
+        return drawing::PictureCache().Insert(std::string(name), std::move(block), image_->ContentId());
+    }
+
+    const drawing::DirectTarget& target_;
+    HDC hdc_;
+    duImage* image_;
+    const DWORD* pixels_;
+    int width_;
+    int height_;
+    int alpha_;
+    std::unique_ptr<ImageBlender> fallback_;
+};
+
+}  // namespace
+
+bool DuBlendImage(HDC hdc, duImage* image, const RECT& target, const RECT& source, int alpha) {
+    const int w = target.right - target.left, h = target.bottom - target.top;
+    const int sw = source.right - source.left, sh = source.bottom - source.top;
+    drawing::DirectTarget direct;
+    if (image && alpha > 0 && drawing::OpenDirectTarget(hdc, &direct)) {
+        DirectImageBlender blender(direct, hdc, image, alpha);
+        return blender.Blend(target.left, target.top, w, h, source.left, source.top, sw, sh);
+    }
+    ImageBlender blender(hdc, image, alpha);
+    return blender.Blend(target.left, target.top, w, h, source.left, source.top, sw, sh);
+}
+
+void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& source, LPCWSTR mode,
+                     const DuPaintParts& parts, int alpha) {
+    if (!mode || !hdc || !image || alpha <= 0 || !image->DrawingBitmap()) return;
+    drawing::DirectTarget direct;
+    if (drawing::OpenDirectTarget(hdc, &direct)) {
+        DirectImageBlender blender(direct, hdc, image, alpha);
+        ForEachPiece(mode, target, source, parts,
+                     [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+                         blender.Blend(x, y, w, h, sx, sy, sw, sh);
+                     });
+        return;
+    }
+    ImageBlender blender(hdc, image, alpha);
+    if (!blender.ready()) return;
+    ForEachPiece(mode, target, source, parts, [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+        blender.Blend(x, y, w, h, sx, sy, sw, sh);
+    });
 }
 
 void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF color, UINT format) {
