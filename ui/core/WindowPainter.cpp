@@ -53,22 +53,25 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
     return true;
 }
 
+HDC WindowPainter::ScreenDC() {
+    if (!screen_ || !*screen_) screen_ = std::make_unique<win32::window_dc>(hwnd_);
+    return screen_->get();
+}
+
 void WindowPainter::FullPaint(HDC target) {
     RECT client{};
     GetClientRect(hwnd_, &client);
     if (!bitmap_.Prepare(Width(client), Height(client))) return;
-    MemoryDC dc;
-    if (!dc.get()) return;
-    SelectIn select(dc.get(), bitmap_.get());
-    if (!PaintPlugins(dc.get(), plugins_.BottomUp(), POINT{0, 0}, client)) return;
+    const HDC dc = bitmap_.dc();
+    if (!PaintPlugins(dc, plugins_.BottomUp(), POINT{0, 0}, client)) return;
     GdiFlush();
     if (bitmap_.IsLayered()) {
         // The new frame has no caret in it; the blink puts it back.
-        bitmap_.UpdateLayered(dc.get(), nullptr);
+        bitmap_.UpdateLayered(dc, nullptr);
         caret_.FrameReplaced();
     } else if (target) {
         const SIZE size = bitmap_.size();
-        BitBlt(target, 0, 0, size.cx, size.cy, dc.get(), 0, 0, SRCCOPY);
+        BitBlt(target, 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY);
     }
 }
 
@@ -91,34 +94,49 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     RECT area = VisibleRectOf(plugin);
     if (IsRectEmpty(&area)) return true;  // nothing of it can be seen
     const bool layered = bitmap_.IsLayered();
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const SIZE size = bitmap_.size();
+    // The window bitmap takes the new rectangle when it holds the whole client area (a layered
+    // window's frame is the bitmap, so it always does); otherwise a surface of the rectangle's size
+    // is painted and put on screen.
+    const bool intoBitmap = bitmap_ && (layered || (size.cx == Width(client) && size.cy == Height(client)));
     if (layered) {
-        // The layered frame is the window bitmap with the new rectangle in it.
         if (!bitmap_) return false;
-        const SIZE size = bitmap_.size();
+        const RECT whole{0, 0, size.cx, size.cy};
+        if (!IntersectRect(&area, &area, &whole)) return true;
+    } else if (intoBitmap) {
         const RECT whole{0, 0, size.cx, size.cy};
         if (!IntersectRect(&area, &area, &whole)) return true;
     }
 
-    // The temporary surface covers only the rectangle: every plugin that meets it is painted
-    // through it, offset to its corner, into pixels that start transparent black.
+    // Every plugin that meets the rectangle is painted, clipped to it, into pixels that start
+    // transparent black.
     void* bits = nullptr;
-    UniqueBitmap surface(drawing::CreateDib32(Width(area), Height(area), &bits));
-    MemoryDC dc;
-    if (!surface || !dc.get()) return false;
-    SelectIn select(dc.get(), surface.get());
+    UniqueBitmap surface;
+    win32::unique_hdc own;
+    HDC dc = nullptr;
+    POINT origin{0, 0};
+    if (intoBitmap) {
+        dc = bitmap_.dc();
+        GdiFlush();
+        for (int row = area.top; row < area.bottom; ++row) {
+            std::memset(bitmap_.bits() + static_cast<size_t>(row) * size.cx + area.left, 0,
+                        Width(area) * sizeof(DWORD));
+        }
+    } else {
+        surface.reset(drawing::CreateDib32(Width(area), Height(area), &bits));
+        if (surface) own.reset(CreateCompatibleDC(nullptr));
+        if (!surface || !own) return false;
+        dc = own.get();
+        origin = POINT{area.left, area.top};
+    }
+    SelectIn select(intoBitmap ? nullptr : dc, surface.get());
     const duRedrawLayer layer(plugins_, plugin, area);
-    if (!PaintPlugins(dc.get(), layer.BottomUp(), POINT{area.left, area.top}, area)) return false;
+    if (!PaintPlugins(dc, layer.BottomUp(), origin, area)) return false;
     GdiFlush();
 
     if (layered) {
-        // The rectangle of the window bitmap is replaced: clearing it and blending premultiplied
-        // pixels onto the cleared part gives exactly the new pixels.
-        const auto* source = static_cast<const DWORD*>(bits);
-        const SIZE size = bitmap_.size();
-        for (int row = 0; row < Height(area); ++row) {
-            std::memcpy(bitmap_.bits() + static_cast<size_t>(area.top + row) * size.cx + area.left,
-                        source + static_cast<size_t>(row) * Width(area), Width(area) * sizeof(DWORD));
-        }
         const bool updated = bitmap_.ShowLayered(&area);
         caret_.AreaReplaced();
         return updated;
@@ -127,8 +145,9 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     // window can be, so a window without one spares the calls).
     const bool caret = caret_.IsSystemCaret();
     if (caret) ::HideCaret(hwnd_);
-    if (const win32::window_dc screen(hwnd_); screen)
-        BitBlt(screen.get(), area.left, area.top, Width(area), Height(area), dc.get(), 0, 0, SRCCOPY);
+    if (const HDC screen = ScreenDC())
+        BitBlt(screen, area.left, area.top, Width(area), Height(area), dc, area.left - origin.x, area.top - origin.y,
+               SRCCOPY);
     if (caret) ::ShowCaret(hwnd_);
     return true;
 }

@@ -3,8 +3,10 @@
 // window drawn into someone else's device context.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "DrawingHandles.h"
 #include "duObjectImpl.h"
 
 class Caret;
@@ -30,6 +32,9 @@ public:
     void PrintClient(HDC target);
 
 private:
+    // The window's device context, kept from the first partial redraw on: getting one costs more
+    // than copying a button's pixels. Null when the window gives none.
+    HDC ScreenDC();
     // Paints the plugins (in the given order) into `dc`, whose pixel (0, 0) is the client point
     // `origin`; a plugin is painted when valid, shown with its ancestors and its visible rectangle
     // meets `area` (client coordinates). False when a plugin's painting took the window away.
@@ -40,4 +45,5 @@ private:
     const duZorderList& plugins_;
     WindowBitmap& bitmap_;
     Caret& caret_;
+    std::unique_ptr<win32::window_dc> screen_;
 };
