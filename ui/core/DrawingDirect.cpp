@@ -1,7 +1,11 @@
 #include "DrawingDirect.h"
 
+#include <intrin.h>
+
 #include <algorithm>
 #include <atomic>
+
+#include "DrawingCache.h"
 
 namespace drawing {
 
@@ -68,6 +72,17 @@ struct KnownOrder {
 };
 
 thread_local KnownOrder t_known[4];
+
+// Surfaces their owners vouch for (KnowSurface): a device context and the bitmap selected into it.
+struct KnownSurface {
+    HDC dc = nullptr;
+    HGDIOBJ bitmap = nullptr;
+    DWORD* bits = nullptr;
+    int width = 0;
+    int height = 0;
+};
+constexpr int kKnownSurfaces = 8;
+thread_local KnownSurface t_surfaces[kKnownSurfaces];
 thread_local unsigned t_nextKnown = 0;
 
 // Asks for the row order of a section whose clip (device) is not empty.
@@ -102,10 +117,51 @@ bool DirectDrawingEnabled() {
     return g_directDrawing.load(std::memory_order_relaxed);
 }
 
+void KnowSurface(HDC dc, HBITMAP bitmap, DWORD* bits, int width, int height) {
+    if (!dc || !bitmap || !bits || width <= 0 || height <= 0) return;
+    ForgetSurface(dc);
+    for (KnownSurface& surface : t_surfaces) {
+        if (!surface.dc) {
+            surface = KnownSurface{dc, bitmap, bits, width, height};
+            return;
+        }
+    }
+}
+
+void ForgetSurface(HDC dc) {
+    for (KnownSurface& surface : t_surfaces) {
+        if (surface.dc == dc) surface = KnownSurface{};
+    }
+}
+
 bool OpenDirectTarget(HDC hdc, DirectTarget* target) {
     if (!hdc || !target || !DirectDrawingEnabled()) return false;
     if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || GetLayout(hdc) != 0) return false;
     HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
+    const KnownSurface* known = nullptr;
+    for (const KnownSurface& surface : t_surfaces) {
+        if (surface.dc == hdc && surface.bitmap == bitmap && bitmap) known = &surface;
+    }
+    if (known) {
+        POINT viewport = {};
+        POINT window = {};
+        RECT clip = {};
+        if (!GetViewportOrgEx(hdc, &viewport) || !GetWindowOrgEx(hdc, &window)) return false;
+        const int kind = GetClipBox(hdc, &clip);
+        if (kind == ERROR || kind == COMPLEXREGION) return false;
+        GdiFlush();
+        target->bits = known->bits;
+        target->width = target->stride = known->width;
+        target->height = known->height;
+        target->offset = POINT{viewport.x - window.x, viewport.y - window.y};
+        target->clip = RECT{};
+        if (kind == SIMPLEREGION) {
+            OffsetRect(&clip, target->offset.x, target->offset.y);
+            const RECT surface = {0, 0, target->width, target->height};
+            if (!IntersectRect(&target->clip, &clip, &surface)) target->clip = RECT{};
+        }
+        return true;
+    }
     DIBSECTION section = {};
     if (!bitmap || GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return false;
     const BITMAPINFOHEADER& header = section.dsBmih;
@@ -171,6 +227,34 @@ void BlendPixels(const DirectTarget& target, int x, int y, int w, int h, const D
     }
 }
 
+void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& block, int alpha) {
+    const int w = block.width, h = block.height;
+    if (w <= 0 || h <= 0 || alpha <= 0 || block.rows.size() != static_cast<size_t>(h)) {
+        BlendPixels(target, x, y, w, h, block.pixels.data(), w, alpha);
+        return;
+    }
+    RECT device = {};
+    if (!VisiblePart(target, RECT{x, y, x + w, y + h}, &device)) return;
+    const int skipX = device.left - (x + target.offset.x);
+    const int skipY = device.top - (y + target.offset.y);
+    const int count = device.right - device.left;
+    const DWORD constant = static_cast<DWORD>(std::min(alpha, 255));
+    for (int row = device.top; row < device.bottom; ++row) {
+        const int sourceRow = row - device.top + skipY;
+        const unsigned char kind = block.rows[sourceRow];
+        if (kind == PixelBlock::kTransparentRow) continue;
+        DWORD* to = target.bits + static_cast<size_t>(row) * target.stride + device.left;
+        const DWORD* from = block.pixels.data() + static_cast<size_t>(sourceRow) * w + skipX;
+        if (constant != 255) {
+            BlendRowAlpha(to, from, count, constant);
+        } else if (kind == PixelBlock::kOpaqueRow) {
+            std::copy(from, from + count, to);
+        } else {
+            BlendRow(to, from, count);
+        }
+    }
+}
+
 void CopyPixels(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride) {
     if (w <= 0 || h <= 0 || !source) return;
     RECT device = {};
@@ -189,9 +273,10 @@ void FillPixels(const DirectTarget& target, const RECT& rect, DWORD pixel) {
     if (pixel == 0 || !VisiblePart(target, rect, &device)) return;
     const int count = device.right - device.left;
     if (pixel >= 0xFF000000) {
+        // An opaque colour replaces every pixel: the string store fills at the speed of memset.
         for (int row = device.top; row < device.bottom; ++row) {
             DWORD* to = target.bits + static_cast<size_t>(row) * target.stride + device.left;
-            std::fill(to, to + count, pixel);
+            __stosd(reinterpret_cast<unsigned long*>(to), pixel, static_cast<size_t>(count));
         }
         return;
     }

@@ -37,6 +37,17 @@ bool VisiblePart(const DirectTarget& target, const RECT& rect, RECT* device);
 void BlendPixels(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride,
                  int alpha);
 
+// The same for a kept block: its row classes (PixelBlock::Classify) let blending skip the rows of
+// transparent black and copy the opaque ones.
+struct PixelBlock;
+void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& block, int alpha);
+
+// Tells OpenDirectTarget that `bitmap` (a top-down 32-bit DIB section of width x height at `bits`) is
+// selected into `dc` and stays so until ForgetSurface: asking GDI about it is then skipped. The
+// window bitmaps do this for their own memory DC.
+void KnowSurface(HDC dc, HBITMAP bitmap, DWORD* bits, int width, int height);
+void ForgetSurface(HDC dc);
+
 // Copies a block of pixels unchanged onto the logical rectangle at (x, y) of size w x h, clipped.
 void CopyPixels(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride);
 

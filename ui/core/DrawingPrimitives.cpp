@@ -128,6 +128,18 @@ void DrawTextOverBackground(HDC hdc, LPCWSTR text, const RECT& block, const RECT
     BitBlt(hdc, block.left, block.top, width, height, canvasDC, 0, 0, SRCCOPY);
 }
 
+// The paint modes by index, in the order ModeIndex knows them.
+constexpr LPCWSTR kModeNames[] = {L"normal", L"stretch", L"tile", L"stretchvert", L"stretchhorz", L"stretchpartall"};
+constexpr int kNormalMode = 0;
+constexpr int kTileMode = 2;
+
+// Index of a paint mode (ignoring case) in kModeNames; -1 for other texts.
+int ModeIndex(LPCWSTR mode) {
+    for (int i = 0; i < static_cast<int>(std::size(kModeNames)); ++i)
+        if (skin::EqualsIgnoringCase(mode, kModeNames[i])) return i;
+    return -1;
+}
+
 // Calls `piece(x, y, w, h, sx, sy, sw, sh)` for every block the paint mode draws, in drawing order:
 // the target block and the source block it is scaled from. False for a mode that draws nothing.
 template <class Piece>
@@ -201,6 +213,36 @@ public:
           height_(image->GetHeight()),
           alpha_(ClampAlpha(alpha)) {}
 
+    // Draws a whole item of a stretching or tiling mode from one kept block: the item composed onto
+    // transparent black at its size, blended at once. Exact when the item's blocks do not overlap
+    // and stay inside the target (each target pixel then gets at most one blend either way); false
+    // (nothing drawn) when that does not hold or the item is too large to keep.
+    bool BlendWhole(LPCWSTR mode, const RECT& d, const RECT& s, const DuPaintParts& parts) {
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        if (!pixels_ || alpha_ <= 0 || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxKeptScaledPixels)
+            return false;
+        // The key is the item's geometry and the mode's text as given: whether the item can be kept
+        // whole follows from it, so a kept item is drawn without asking again.
+        const size_t modeLength = std::min<size_t>(wcslen(mode), kMaxModeKey);
+        char key[1 + sizeof(unsigned long long) + 10 * sizeof(int) + kMaxModeKey * sizeof(wchar_t)];
+        key[0] = 'W';
+        const unsigned long long id = image_->ContentId();
+        const int numbers[10] = {w, h, s.left, s.top, s.right, s.bottom, parts.left, parts.top, parts.right, parts.bottom};
+        std::memcpy(key + 1, &id, sizeof(id));
+        std::memcpy(key + 1 + sizeof(id), numbers, sizeof(numbers));
+        std::memcpy(key + 1 + sizeof(id) + sizeof(numbers), mode, modeLength * sizeof(wchar_t));
+        const std::string_view name(key, 1 + sizeof(id) + sizeof(numbers) + modeLength * sizeof(wchar_t));
+        std::shared_ptr<const drawing::PixelBlock> whole = drawing::PictureCache().Find(name);
+        if (!whole) {
+            if (modeLength == kMaxModeKey || !CanKeepWhole(mode, d, s, parts)) return false;
+            whole = ComposeWhole(mode, w, h, s, parts, name);
+            if (!whole) return false;
+        }
+        RECT visible = {};
+        if (drawing::VisiblePart(target_, d, &visible)) drawing::BlendBlock(target_, d.left, d.top, *whole, alpha_);
+        return true;
+    }
+
     // What AlphaBlend would answer: false for blocks of no size and for a source block outside the
     // picture (GDI refuses those and draws nothing).
     bool Blend(int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
@@ -221,11 +263,68 @@ public:
             GdiFlush();
             return drawn;
         }
-        drawing::BlendPixels(target_, x, y, w, h, scaled->pixels.data(), w, alpha_);
+        drawing::BlendBlock(target_, x, y, *scaled, alpha_);
         return true;
     }
 
 private:
+    // Longest mode text that goes into a key (the longest mode has 14 characters).
+    static constexpr size_t kMaxModeKey = 16;
+
+    // True when the item's drawn blocks stay inside the target and none overlaps another.
+    static bool CanKeepWhole(LPCWSTR mode, const RECT& d, const RECT& s, const DuPaintParts& parts) {
+        const int kind = ModeIndex(mode);
+        if (kind == kNormalMode || kind < 0) return false;
+        if (kind == kTileMode) return true;  // tiles lie side by side, cut at the target's edge
+        // The stretching modes give at most nine blocks: check them against each other.
+        RECT blocks[9];
+        int count = 0;
+        bool apart = true;
+        ForEachPiece(mode, d, s, parts, [&](int x, int y, int pw, int ph, int, int, int sw, int sh) {
+            if (pw <= 0 || ph <= 0 || sw <= 0 || sh <= 0) return;  // not drawn either way
+            const RECT block = {x, y, x + pw, y + ph};
+            if (count == 9 || block.left < d.left || block.top < d.top || block.right > d.right ||
+                block.bottom > d.bottom) {
+                apart = false;
+                return;
+            }
+            for (int i = 0; i < count; ++i) {
+                const RECT& other = blocks[i];
+                if (block.left < other.right && other.left < block.right && block.top < other.bottom &&
+                    other.top < block.bottom) {
+                    apart = false;
+                }
+            }
+            blocks[count++] = block;
+        });
+        return apart;
+    }
+
+    // The item composed by GDI onto transparent black at its size, kept under `name`.
+    std::shared_ptr<const drawing::PixelBlock> ComposeWhole(LPCWSTR mode, int w, int h, const RECT& s,
+                                                            const DuPaintParts& parts, std::string_view name) {
+        void* bits = nullptr;
+        drawing::UniqueBitmap surface(drawing::CreateDib32(w, h, &bits));
+        MemoryDC dc;
+        if (!surface || !dc.get()) return nullptr;
+        {
+            SelectIn select(dc.get(), surface.get());
+            ImageBlender blender(dc.get(), image_, 255);
+            ForEachPiece(mode, RECT{0, 0, w, h}, s, parts,
+                         [&](int x, int y, int pw, int ph, int sx, int sy, int sw, int sh) {
+                             blender.Blend(x, y, pw, ph, sx, sy, sw, sh);
+                         });
+            GdiFlush();
+        }
+        drawing::PixelBlock block;
+        block.width = w;
+        block.height = h;
+        const auto* from = static_cast<const DWORD*>(bits);
+        block.pixels.assign(from, from + static_cast<size_t>(w) * h);
+        block.Classify();
+        return drawing::PictureCache().Insert(std::string(name), std::move(block), image_->ContentId());
+    }
+
     std::shared_ptr<const drawing::PixelBlock> Scaled(int w, int h, int sx, int sy, int sw, int sh) {
         char key[1 + sizeof(unsigned long long) + 6 * sizeof(int)];
         key[0] = 'S';
@@ -251,6 +350,7 @@ private:
         block.height = h;
         const auto* from = static_cast<const DWORD*>(bits);
         block.pixels.assign(from, from + static_cast<size_t>(w) * h);
+        block.Classify();
         return drawing::PictureCache().Insert(std::string(name), std::move(block), image_->ContentId());
     }
 
@@ -284,6 +384,7 @@ void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& so
     drawing::DirectTarget direct;
     if (drawing::OpenDirectTarget(hdc, &direct)) {
         DirectImageBlender blender(direct, hdc, image, alpha);
+        if (blender.BlendWhole(mode, target, source, parts)) return;
         ForEachPiece(mode, target, source, parts,
                      [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
                          blender.Blend(x, y, w, h, sx, sy, sw, sh);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DrawingDirect.h"
 #include "DrawingHandles.h"
 
 bool WindowBitmap::Prepare(int width, int height) {
@@ -22,10 +23,12 @@ bool WindowBitmap::Prepare(int width, int height) {
     bitmap_ = std::move(bitmap);
     bits_ = static_cast<DWORD*>(bits);
     size_ = SIZE{width, height};
+    drawing::KnowSurface(dc_.get(), bitmap_.get(), bits_, width, height);
     return true;
 }
 
 void WindowBitmap::Release() {
+    if (dc_) drawing::ForgetSurface(dc_.get());
     if (dc_ && previous_) SelectObject(dc_.get(), previous_);
     previous_ = nullptr;
     bitmap_.reset();

@@ -39,17 +39,17 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
         if (!IntersectRect(&clip, &visible, &area)) continue;
         RECT rect{};
         plugin->GetRect(&rect);
-        OffsetRect(&clip, -origin.x, -origin.y);
-        // Clip first (in device coordinates while the origin is at 0, 0, and the DC without clip),
-        // then move the origin to the plugin's corner: the plugin paints at (0, 0) and cannot reach
-        // outside its visible part.
-        IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-        SetViewportOrgEx(dc, rect.left - origin.x, rect.top - origin.y, nullptr);
-        plugin->DrawObject(dc);
-        SetViewportOrgEx(dc, 0, 0, nullptr);
+        // The origin moves to the plugin's corner and the clip is its visible part in the plugin's
+        // own coordinates: the plugin paints at (0, 0) and cannot reach outside what shows of it.
         SelectClipRgn(dc, nullptr);
+        SetViewportOrgEx(dc, rect.left - origin.x, rect.top - origin.y, nullptr);
+        IntersectClipRect(dc, clip.left - rect.left, clip.top - rect.top, clip.right - rect.left,
+                          clip.bottom - rect.top);
+        plugin->DrawObject(dc);
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;  // a plugin's painting took the window away
     }
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SelectClipRgn(dc, nullptr);
     return true;
 }
 
