@@ -178,8 +178,16 @@ bool IsDib32(HDC hdc) {
 
 bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha) {
     if (!hdc || rect.right <= rect.left || rect.bottom <= rect.top) return false;
-    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !IsDib32(hdc)) return false;
     alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    const DWORD premultiplied = (DWORD(alpha) << 24) | (DWORD(Premultiply(GetRValue(color), alpha)) << 16) |
+                                (DWORD(Premultiply(GetGValue(color), alpha)) << 8) | Premultiply(GetBValue(color), alpha);
+    DirectTarget direct;
+    if (OpenDirectTarget(hdc, &direct)) {
+        // Blending a transparent colour leaves every pixel as it is.
+        if (alpha > 0) FillPixels(direct, rect, premultiplied);
+        return true;
+    }
+    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !IsDib32(hdc)) return false;
 
     // Only the part inside the clip box is touched, so a large fill clipped to a small update
     // area costs no more than the small area.
@@ -189,14 +197,6 @@ bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha) {
     RECT target = {};
     if (clipKind == NULLREGION || !IntersectRect(&target, &rect, &clip)) return true;
     if (alpha == 0) return true;  // source-over with a fully transparent colour leaves every pixel
-
-    const DWORD premultiplied = (DWORD(alpha) << 24) | (DWORD(Premultiply(GetRValue(color), alpha)) << 16) |
-                                (DWORD(Premultiply(GetGValue(color), alpha)) << 8) | Premultiply(GetBValue(color), alpha);
-    DirectTarget direct;
-    if (OpenDirectTarget(hdc, &direct)) {
-        FillPixels(direct, rect, premultiplied);
-        return true;
-    }
 
     std::unique_lock<std::mutex> lock(PixelMutex(), std::try_to_lock);
     Surface32 own;

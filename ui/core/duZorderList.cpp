@@ -50,20 +50,23 @@ std::vector<duPlugin*> duZorderList::BottomUp() const {
 duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
     // The window's list holds live plugins only (they leave it before they are destroyed), so a
     // plugin's own rectangle, which holds its visible rectangle, rules most of them out cheaply.
-    auto meets = [&area](duPlugin* plugin) {
-        RECT rect{}, common{};
+    auto overlaps = [](const RECT& a, const RECT& b) {
+        return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right &&
+               b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    auto meets = [&](duPlugin* plugin) {
+        RECT rect{};
         plugin->GetRect(&rect);
-        if (!IntersectRect(&common, &rect, &area)) return false;
+        if (!overlaps(rect, area)) return false;
         if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) return false;
-        const RECT visible = VisibleRectOf(plugin);
-        return IntersectRect(&common, &visible, &area) != FALSE;
+        return overlaps(VisibleRectOf(plugin), area);
     };
     // Inserted in painting order, so each layer keeps the order of the window's list.
-    for (duPlugin* plugin : all.BottomUp()) {
+    all.ForEachBottomUp([&](duPlugin* plugin) {
         if (plugin == target) {
             if (IsValidPlugin(plugin) && IsShownWithAncestors(plugin)) Insert(plugin);
         } else if (meets(plugin)) {
             Insert(plugin);
         }
-    }
+    });
 }

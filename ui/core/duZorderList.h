@@ -22,6 +22,15 @@ public:
     std::vector<duPlugin*> TopDown() const;
     // Painting order: layers last to first, each layer first to last.
     std::vector<duPlugin*> BottomUp() const;
+    // Calls `visit(plugin)` in painting order without making a list; the list must not change
+    // meanwhile.
+    template <class Visit>
+    void ForEachBottomUp(Visit visit) const {
+        for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+            for (duPlugin* plugin : layer->plugins)
+                visit(plugin);
+        }
+    }
 
     size_t LayerCount() const { return layers_.size(); }
     bool Empty() const { return layers_.empty(); }
