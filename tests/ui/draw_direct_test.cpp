@@ -95,7 +95,7 @@ void Apply(HDC dc, const DcSetup& setup) {
 // Draws `draw` into two surfaces with the same background and setup, the GDI way and directly,
 // and reports the first pixel that differs.
 template <class Draw>
-void ExpectSamePixels(std::mt19937& random, const DcSetup& setup, const std::string& what, Draw draw) {
+void ExpectSamePixels(std::mt19937 random, const DcSetup& setup, const std::string& what, Draw draw) {
     Surface gdi(kWidth, kHeight, setup.topDown);
     Surface direct(kWidth, kHeight, setup.topDown);
     for (size_t i = 0; i < gdi.size(); ++i) {
@@ -214,9 +214,8 @@ TEST_F(DirectPictureTest, RandomPaintModesMatchTheGdiWay) {
         const int alphas[] = {255, 255, 128, 1, 254, 300, Between(random, 2, 253)};
         const int alpha = alphas[random() % std::size(alphas)];
         const DcSetup setup = RandomSetup(random);
-        ExpectSamePixels(random, setup, "round " + std::to_string(round) + " " + Describe(setup), [&](HDC dc) {
-            DuDrawImageMode(dc, image, target, source, mode, parts, alpha);
-        });
+        ExpectSamePixels(std::mt19937(random()), setup, "round " + std::to_string(round) + " " + Describe(setup),
+                         [&](HDC dc) { DuDrawImageMode(dc, image, target, source, mode, parts, alpha); });
         if (HasFailure()) return;
     }
 }
@@ -232,7 +231,8 @@ TEST_F(DirectPictureTest, RandomBlendsAndFillsMatchTheGdiWay) {
         const int alpha = Between(random, -10, 300);
         const COLORREF color = random() & 0xFFFFFF;
         const DcSetup setup = RandomSetup(random);
-        ExpectSamePixels(random, setup, "round " + std::to_string(round) + " " + Describe(setup), [&](HDC dc) {
+        ExpectSamePixels(std::mt19937(random()), setup, "round " + std::to_string(round) + " " + Describe(setup),
+                         [&](HDC dc) {
             DuBlendImage(dc, image, target, source, alpha);
             static_cast<void>(drawing::FillSolidAlpha(dc, target, color, alpha));
         });
@@ -258,8 +258,7 @@ TEST_F(DirectPictureTest, ChangedPicturesAreNotDrawnFromStaleCopies) {
     };
     for (const auto& change : changes) {
         change.change();
-        std::mt19937 random(1);
-        ExpectSamePixels(random, DcSetup{}, change.how, [&](HDC dc) {
+        ExpectSamePixels(std::mt19937(1), DcSetup{}, change.how, [&](HDC dc) {
             DuDrawImageMode(dc, raw.get(), target, source, L"stretch", parts, 255);
         });
     }
@@ -280,6 +279,70 @@ TEST_F(DirectPictureTest, ThePictureCacheStaysWithinItsBudget) {
     const size_t before = cache.count();
     skin.resources->DeleteResObj(L"a", DURES_IMAGE);
     EXPECT_LT(cache.count(), before);
+}
+
+// Texts in both ways: fonts, alignments, line modes, clips and backgrounds at random. Each item is
+// drawn twice onto the same background, so the second direct draw comes from the text cache.
+TEST_F(DirectDrawingTest, RandomTextsMatchTheGdiWay) {
+    Skin skin;
+    ASSERT_TRUE(skin.LoadTheme(R"xml(<theme><dsfont>
+        <font name="big" height="20" weight="700" fontface="Tahoma"/>
+        <font name="small" height="11" fontface="Tahoma" italic="true"/>
+        <font name="cjk" height="16" fontface="微软雅黑"/></dsfont></theme>)xml"));
+    const HFONT fonts[] = {nullptr, skin.Get<duFont>(L"big", DURES_FONT)->GetHFont(),
+                           skin.Get<duFont>(L"small", DURES_FONT)->GetHFont(),
+                           skin.Get<duFont>(L"cjk", DURES_FONT)->GetHFont()};
+    const wchar_t* texts[] = {L"Wg", L"Hello world", L"aaa bbb ccc ddd eee", L"下载中 50%", L"x", L"a&b &&c",
+                              L"one\ntwo lines", L"  spaced  "};
+    const UINT alignments[] = {0, DT_CENTER, DT_RIGHT};
+    const UINT verticals[] = {0, DT_VCENTER, DT_BOTTOM};
+    std::mt19937 random(99);
+    for (int round = 0; round < 150; ++round) {
+        const HFONT font = fonts[random() % std::size(fonts)];
+        const wchar_t* text = texts[random() % std::size(texts)];
+        const UINT format = alignments[random() % 3] | verticals[random() % 3] | (random() % 3 ? DT_SINGLELINE : 0);
+        const COLORREF color = random() & 0xFFFFFF;
+        RECT rect = {Between(random, -10, 50), Between(random, -10, 40), 0, 0};
+        rect.right = rect.left + Between(random, 0, 90);
+        rect.bottom = rect.top + Between(random, 0, 50);
+        const DcSetup setup = RandomSetup(random);
+        const unsigned background = random();
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            ExpectSamePixels(std::mt19937(background), setup,
+                             "round " + std::to_string(round) + " draw " + std::to_string(repeat) + " " +
+                                 Describe(setup),
+                             [&](HDC dc) { DuDrawText32(dc, text, rect, font, color, format); });
+        }
+        if (HasFailure()) return;
+    }
+}
+
+// A text that changes adds its own entries and leaves the others alone; many texts stay within
+// the budget, the least recently used going first.
+TEST_F(DirectDrawingTest, TheTextCacheKeepsEachTextApartWithinItsBudget) {
+    drawing::PixelCache& cache = drawing::TextCache();
+    cache.Clear();
+    Surface surface(kWidth, kHeight, true);
+    auto draw = [&](const std::wstring& text, int top) {
+        DuDrawText32(surface.dc(), text.c_str(), RECT{0, top, kWidth, top + 20}, nullptr, RGB(0, 0, 0), DT_SINGLELINE);
+    };
+    draw(L"first", 0);
+    draw(L"second", 20);
+    const size_t both = cache.count();
+    ASSERT_GE(both, 2u);
+    draw(L"first, changed", 0);
+    const size_t changed = cache.count();
+    EXPECT_GT(changed, both);
+    // The second text's entries are still there: drawing it again adds none (black text on
+    // transparent black leaves the pixels beneath it as they were).
+    draw(L"second", 20);
+    EXPECT_EQ(cache.count(), changed);
+
+    for (int i = 0; i < 3000; ++i) {
+        draw(L"label number " + std::to_wstring(i), 40);
+        ASSERT_LE(cache.bytes(), cache.budget());
+    }
+    EXPECT_LT(cache.count(), 6000u);  // the oldest went
 }
 
 }  // namespace

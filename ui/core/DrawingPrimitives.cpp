@@ -398,6 +398,124 @@ void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& so
     });
 }
 
+namespace {
+
+// Rendered texts larger than this many pixels are not kept.
+constexpr long long kMaxKeptTextPixels = 64LL * 1024;
+
+// What a text's pixels depend on besides its characters and its background: the font's whole
+// description (two handles of one description draw alike), the DC's character spacing, the colour,
+// the DrawText flags and the block's size. False when the font cannot be read.
+bool AppendTextKey(std::string& key, HDC hdc, HFONT font, COLORREF color, UINT flags, int width, int height) {
+    LOGFONTW description = {};
+    if (GetObjectW(font, sizeof(description), &description) != sizeof(description)) return false;
+    drawing::AppendKey(key, description);
+    drawing::AppendKey(key, hdc ? GetTextCharacterExtra(hdc) : 0);
+    drawing::AppendKey(key, color);
+    drawing::AppendKey(key, flags);
+    drawing::AppendKey(key, width);
+    drawing::AppendKey(key, height);
+    return true;
+}
+
+void AppendText(std::string& key, LPCWSTR text, size_t length) {
+    drawing::AppendKey(key, length);
+    key.append(reinterpret_cast<const char*>(text), length * sizeof(wchar_t));
+}
+
+// The size DrawText measures for `text` on `hdc` (single line, or broken at words within `width`),
+// kept in the text cache under the font's description, the flags and the text.
+bool MeasureCached(HDC hdc, LPCWSTR text, size_t length, HFONT font, bool singleLine, int width, SIZE* size) {
+    std::string key(1, 'M');
+    if (!AppendTextKey(key, hdc, font, 0, singleLine ? DT_SINGLELINE : DT_WORDBREAK, singleLine ? 0 : width, 0))
+        return false;
+    AppendText(key, text, length);
+    if (auto found = drawing::TextCache().Find(key)) {
+        *size = SIZE{found->width, found->height};
+        return true;
+    }
+    RECT measured = {0, 0, singleLine ? 0 : width, 0};
+    {
+        SelectIn selectFont(hdc, font);
+        DrawTextW(hdc, text, -1, &measured, DT_CALCRECT | (singleLine ? DT_SINGLELINE : DT_WORDBREAK));
+    }
+    drawing::PixelBlock block;
+    block.width = measured.right - measured.left;
+    block.height = measured.bottom - measured.top;
+    *size = SIZE{block.width, block.height};
+    drawing::TextCache().Insert(std::move(key), std::move(block));
+    return true;
+}
+
+// Renders `text` the way DrawTextOverBackground does onto a copy of `background` (width x height,
+// transparent black outside the visible part) and leaves the result in `block`.
+bool RenderTextBlock(const DWORD* background, int width, int height, LPCWSTR text, HFONT font, COLORREF color,
+                     UINT flags, drawing::PixelBlock* block) {
+    drawing::ScratchSurface scratch(width, height);
+    drawing::Surface32* canvas = scratch.get();
+    if (!canvas) return false;
+    HDC canvasDC = canvas->dc();
+    const size_t stride = static_cast<size_t>(canvas->stride());
+    DWORD* pixels = canvas->bits();
+    GdiFlush();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels + y * stride, background + static_cast<size_t>(y) * width, width * sizeof(DWORD));
+    {
+        SelectIn selectFont(canvasDC, font);
+        SetBkMode(canvasDC, TRANSPARENT);
+        ::SetTextColor(canvasDC, color);
+        RECT textRect = {0, 0, width, height};
+        DrawTextW(canvasDC, text, -1, &textRect, flags);
+        GdiFlush();
+    }
+    // The text takes the colour channels; the alpha of the background stays.
+    block->width = width;
+    block->height = height;
+    block->pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const DWORD* row = pixels + y * stride;
+        const DWORD* under = background + static_cast<size_t>(y) * width;
+        DWORD* out = block->pixels.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) out[x] = (row[x] & 0x00FFFFFF) | (under[x] & 0xFF000000);
+    }
+    return true;
+}
+
+// Draws a text block straight into a 32-bit target. The result of the GDI way depends only on the
+// pixels beneath the block's visible part, so a rendered block is kept under its text, font, colour,
+// flags and those pixels, and drawn again by copying it when all of them are the same.
+void DrawTextDirect(const drawing::DirectTarget& target, HDC hdc, LPCWSTR text, size_t length, const RECT& block,
+                    HFONT font, COLORREF color, UINT flags) {
+    const int width = block.right - block.left, height = block.bottom - block.top;
+    RECT visible = {};
+    if (!drawing::VisiblePart(target, block, &visible)) return;
+    // The background as the GDI way sees it: the target's pixels where the block shows, transparent
+    // black elsewhere.
+    std::string key(1, 'T');
+    if (!AppendTextKey(key, hdc, font, color, flags, width, height)) return;
+    AppendText(key, text, length);
+    const size_t backgroundAt = key.size();
+    key.resize(backgroundAt + static_cast<size_t>(width) * height * sizeof(DWORD), '\0');
+    auto* background = reinterpret_cast<DWORD*>(&key[backgroundAt]);
+    const int left = block.left + target.offset.x, top = block.top + target.offset.y;
+    for (int row = visible.top; row < visible.bottom; ++row) {
+        std::memcpy(background + static_cast<size_t>(row - top) * width + (visible.left - left),
+                    target.bits + static_cast<size_t>(row) * target.stride + visible.left,
+                    (visible.right - visible.left) * sizeof(DWORD));
+    }
+    std::shared_ptr<const drawing::PixelBlock> rendered = drawing::TextCache().Find(key);
+    if (!rendered) {
+        drawing::PixelBlock fresh;
+        // The background lives in the key, which may move on insertion: render from a copy.
+        const std::vector<DWORD> under(background, background + static_cast<size_t>(width) * height);
+        if (!RenderTextBlock(under.data(), width, height, text, font, color, flags, &fresh)) return;
+        rendered = drawing::TextCache().Insert(std::move(key), std::move(fresh));
+    }
+    drawing::CopyPixels(target, block.left, block.top, width, height, rendered->pixels.data(), width);
+}
+
+}  // namespace
+
 void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF color, UINT format) {
     if (!hdc || !text || !*text) return;
     if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -406,10 +524,17 @@ void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF 
     RECT clip = {};
     RECT visible = {};
     if (GetClipBox(hdc, &clip) == ERROR || !IntersectRect(&visible, &rect, &clip)) return;
+    drawing::DirectTarget direct;
+    const size_t length = wcslen(text);
+    const bool fast = length < kMaxTextLength && drawing::OpenDirectTarget(hdc, &direct);
 
     // Measure the text block and cut it to the rectangle.
+    const int rectWidth = rect.right - rect.left, rectHeight = rect.bottom - rect.top;
     RECT measured = {};
-    {
+    SIZE size = {};
+    if (fast && MeasureCached(hdc, text, length, font, singleLine, rectWidth, &size)) {
+        measured = RECT{0, 0, size.cx, size.cy};
+    } else {
         SelectIn selectFont(hdc, font);
         if (singleLine) {
             DrawTextW(hdc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
@@ -418,7 +543,6 @@ void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF 
             DrawTextW(hdc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK);
         }
     }
-    const int rectWidth = rect.right - rect.left, rectHeight = rect.bottom - rect.top;
     const int width = std::min<int>(measured.right - measured.left, rectWidth);
     const int height = std::min<int>(measured.bottom - measured.top, rectHeight);
     if (width <= 0 || height <= 0) return;
@@ -442,6 +566,10 @@ void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF 
     block.bottom = block.top + height;
     const UINT drawFlags = singleLine ? DT_SINGLELINE : (DT_WORDBREAK | (format & (DT_CENTER | DT_RIGHT)));
 
+    if (fast && static_cast<long long>(width) * height <= kMaxKeptTextPixels) {
+        DrawTextDirect(direct, hdc, text, length, block, font, color, drawFlags);
+        return;
+    }
     if (drawing::IsDib32(hdc)) {
         RECT visibleBlock = {};
         if (IntersectRect(&visibleBlock, &block, &clip)) {
