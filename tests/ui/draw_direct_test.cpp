@@ -95,10 +95,15 @@ void Apply(HDC dc, const DcSetup& setup) {
 // Draws `draw` into two surfaces with the same background and setup, the GDI way and directly,
 // and reports the first pixel that differs.
 template <class Draw>
-void ExpectSamePixels(std::mt19937 random, const DcSetup& setup, const std::string& what, Draw draw) {
+void ExpectSamePixels(std::mt19937 random, const DcSetup& setup, const std::string& what, Draw draw,
+                      bool oneColour = false) {
     Surface gdi(kWidth, kHeight, setup.topDown);
     Surface direct(kWidth, kHeight, setup.topDown);
     for (size_t i = 0; i < gdi.size(); ++i) {
+        if (oneColour && i > 0) {
+            gdi.bits()[i] = direct.bits()[i] = gdi.bits()[0];
+            continue;
+        }
         // Mostly valid premultiplied pixels, some opaque, some transparent black.
         DWORD alpha = random() % 4 == 0 ? 255 : (random() % 4 == 0 ? 0 : random() % 256);
         DWORD pixel = alpha << 24;
@@ -281,8 +286,9 @@ TEST_F(DirectPictureTest, ThePictureCacheStaysWithinItsBudget) {
     EXPECT_LT(cache.count(), before);
 }
 
-// Texts in both ways: fonts, alignments, line modes, clips and backgrounds at random. Each item is
-// drawn twice onto the same background, so the second direct draw comes from the text cache.
+// Texts in both ways: fonts, alignments, line modes, clips and backgrounds at random, a third of
+// them over a background of one colour. Each item is drawn twice onto the same background, so the
+// second direct draw comes from the text cache.
 TEST_F(DirectDrawingTest, RandomTextsMatchTheGdiWay) {
     Skin skin;
     ASSERT_TRUE(skin.LoadTheme(R"xml(<theme><dsfont>
@@ -297,7 +303,7 @@ TEST_F(DirectDrawingTest, RandomTextsMatchTheGdiWay) {
     const UINT alignments[] = {0, DT_CENTER, DT_RIGHT};
     const UINT verticals[] = {0, DT_VCENTER, DT_BOTTOM};
     std::mt19937 random(99);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 240; ++round) {
         const HFONT font = fonts[random() % std::size(fonts)];
         const wchar_t* text = texts[random() % std::size(texts)];
         const UINT format = alignments[random() % 3] | verticals[random() % 3] | (random() % 3 ? DT_SINGLELINE : 0);
@@ -307,11 +313,12 @@ TEST_F(DirectDrawingTest, RandomTextsMatchTheGdiWay) {
         rect.bottom = rect.top + Between(random, 0, 50);
         const DcSetup setup = RandomSetup(random);
         const unsigned background = random();
+        const bool oneColour = random() % 3 == 0;
         for (int repeat = 0; repeat < 2; ++repeat) {
-            ExpectSamePixels(std::mt19937(background), setup,
-                             "round " + std::to_string(round) + " draw " + std::to_string(repeat) + " " +
-                                 Describe(setup),
-                             [&](HDC dc) { DuDrawText32(dc, text, rect, font, color, format); });
+            ExpectSamePixels(
+                std::mt19937(background), setup,
+                "round " + std::to_string(round) + " draw " + std::to_string(repeat) + " " + Describe(setup),
+                [&](HDC dc) { DuDrawText32(dc, text, rect, font, color, format); }, oneColour);
         }
         if (HasFailure()) return;
     }

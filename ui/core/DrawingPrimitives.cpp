@@ -483,31 +483,50 @@ bool RenderTextBlock(const DWORD* background, int width, int height, LPCWSTR tex
 
 // Draws a text block straight into a 32-bit target. The result of the GDI way depends only on the
 // pixels beneath the block's visible part, so a rendered block is kept under its text, font, colour,
-// flags and those pixels, and drawn again by copying it when all of them are the same.
+// flags and those pixels, and drawn again by copying it when all of them are the same. Text is drawn
+// pixel by pixel (each pixel's result depends on the glyph and the pixel beneath it alone), so over a
+// background of one colour the block is rendered over that colour everywhere and kept once for every
+// clip: a label cut by the edge of a scrolled view still comes from the cache.
 void DrawTextDirect(const drawing::DirectTarget& target, HDC hdc, LPCWSTR text, size_t length, const RECT& block,
                     HFONT font, COLORREF color, UINT flags) {
     const int width = block.right - block.left, height = block.bottom - block.top;
     RECT visible = {};
     if (!drawing::VisiblePart(target, block, &visible)) return;
-    // The background as the GDI way sees it: the target's pixels where the block shows, transparent
-    // black elsewhere.
-    std::string key(1, 'T');
+    const int left = block.left + target.offset.x, top = block.top + target.offset.y;
+    const DWORD first = target.bits[static_cast<size_t>(visible.top) * target.stride + visible.left];
+    bool uniform = true;
+    for (int row = visible.top; row < visible.bottom && uniform; ++row) {
+        const DWORD* pixels = target.bits + static_cast<size_t>(row) * target.stride;
+        for (int x = visible.left; x < visible.right; ++x) {
+            if (pixels[x] != first) {
+                uniform = false;
+                break;
+            }
+        }
+    }
+    std::string key(1, uniform ? 'U' : 'T');
     if (!AppendTextKey(key, hdc, font, color, flags, width, height)) return;
     AppendText(key, text, length);
     const size_t backgroundAt = key.size();
-    key.resize(backgroundAt + static_cast<size_t>(width) * height * sizeof(DWORD), '\0');
-    auto* background = reinterpret_cast<DWORD*>(&key[backgroundAt]);
-    const int left = block.left + target.offset.x, top = block.top + target.offset.y;
-    for (int row = visible.top; row < visible.bottom; ++row) {
-        std::memcpy(background + static_cast<size_t>(row - top) * width + (visible.left - left),
-                    target.bits + static_cast<size_t>(row) * target.stride + visible.left,
-                    (visible.right - visible.left) * sizeof(DWORD));
+    if (uniform) {
+        drawing::AppendKey(key, first);
+    } else {
+        // The background as the GDI way sees it: the target's pixels where the block shows,
+        // transparent black elsewhere.
+        key.resize(backgroundAt + static_cast<size_t>(width) * height * sizeof(DWORD), '\0');
+        auto* background = reinterpret_cast<DWORD*>(&key[backgroundAt]);
+        for (int row = visible.top; row < visible.bottom; ++row) {
+            std::memcpy(background + static_cast<size_t>(row - top) * width + (visible.left - left),
+                        target.bits + static_cast<size_t>(row) * target.stride + visible.left,
+                        (visible.right - visible.left) * sizeof(DWORD));
+        }
     }
     std::shared_ptr<const drawing::PixelBlock> rendered = drawing::TextCache().Find(key);
     if (!rendered) {
+        // The background lives in the key, which moves on insertion: render from a copy.
+        std::vector<DWORD> under(static_cast<size_t>(width) * height, first);
+        if (!uniform) std::memcpy(under.data(), &key[backgroundAt], under.size() * sizeof(DWORD));
         drawing::PixelBlock fresh;
-        // The background lives in the key, which may move on insertion: render from a copy.
-        const std::vector<DWORD> under(background, background + static_cast<size_t>(width) * height);
         if (!RenderTextBlock(under.data(), width, height, text, font, color, flags, &fresh)) return;
         rendered = drawing::TextCache().Insert(std::move(key), std::move(fresh));
     }
