@@ -6,6 +6,7 @@
 #include "Caret.h"
 #include "DrawingHandles.h"
 #include "LibraryServices.h"
+#include "PluginPlacement.h"
 #include "PluginTree.h"
 #include "WindowBitmap.h"
 #include "duZorderList.h"
@@ -51,6 +52,27 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
     SetViewportOrgEx(dc, 0, 0, nullptr);
     SelectClipRgn(dc, nullptr);
     return true;
+}
+
+const std::vector<duPlugin*>& WindowPainter::CandidatesFor(duPlugin* target, const RECT& area) {
+    if (placedGeneration_ != placement::generation) {
+        placed_.clear();
+        plugins_.ForEachBottomUp([this](duPlugin* plugin) {
+            RECT rect{};
+            plugin->GetRect(&rect);
+            placed_.push_back(Placed{plugin, rect});
+        });
+        placedGeneration_ = placement::generation;
+    }
+    candidates_.clear();
+    for (const Placed& entry : placed_) {
+        const RECT& r = entry.rect;
+        if (entry.plugin == target || (r.left < area.right && area.left < r.right && r.top < area.bottom &&
+                                       area.top < r.bottom && r.left < r.right && r.top < r.bottom)) {
+            candidates_.push_back(entry.plugin);
+        }
+    }
+    return candidates_;
 }
 
 HDC WindowPainter::ScreenDC() {
@@ -132,7 +154,7 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
         origin = POINT{area.left, area.top};
     }
     SelectIn select(intoBitmap ? nullptr : dc, surface.get());
-    const duRedrawLayer layer(plugins_, plugin, area);
+    const duRedrawLayer layer(CandidatesFor(plugin, area), plugin, area);
     if (!PaintPlugins(dc, layer.BottomUp(), origin, area)) return false;
     GdiFlush();
 

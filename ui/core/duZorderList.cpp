@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "LibraryServices.h"
+#include "PluginPlacement.h"
 #include "PluginTree.h"
 
 void duZorderList::Insert(duPlugin* plugin) {
@@ -13,6 +14,7 @@ void duZorderList::Insert(duPlugin* plugin) {
         ++layer;
     if (layer == layers_.end() || layer->zorder != zorder) layer = layers_.insert(layer, Layer{zorder, {}});
     layer->plugins.push_back(plugin);
+    if (tracksPlacement_) placement::Changed();
 }
 
 bool duZorderList::Remove(duPlugin* plugin) {
@@ -21,6 +23,7 @@ bool duZorderList::Remove(duPlugin* plugin) {
         if (found == layer->plugins.end()) continue;
         layer->plugins.erase(found);
         if (layer->plugins.empty()) layers_.erase(layer);
+        if (tracksPlacement_) placement::Changed();
         return true;
     }
     return false;
@@ -47,7 +50,9 @@ std::vector<duPlugin*> duZorderList::BottomUp() const {
     return out;
 }
 
-duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
+template <class ForEach>
+void duRedrawLayer::Fill(ForEach forEach, duPlugin* target, const RECT& area) {
+    tracksPlacement_ = false;
     // The window's list holds live plugins only (they leave it before they are destroyed), so a
     // plugin's own rectangle, which holds its visible rectangle, rules most of them out cheaply.
     auto overlaps = [](const RECT& a, const RECT& b) {
@@ -62,11 +67,24 @@ duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RE
         return overlaps(VisibleRectOf(plugin), area);
     };
     // Inserted in painting order, so each layer keeps the order of the window's list.
-    all.ForEachBottomUp([&](duPlugin* plugin) {
+    forEach([&](duPlugin* plugin) {
         if (plugin == target) {
             if (IsValidPlugin(plugin) && IsShownWithAncestors(plugin)) Insert(plugin);
         } else if (meets(plugin)) {
             Insert(plugin);
         }
     });
+}
+
+duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
+    Fill([&all](auto visit) { all.ForEachBottomUp(visit); }, target, area);
+}
+
+duRedrawLayer::duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area) {
+    Fill(
+        [&candidates](auto visit) {
+            for (duPlugin* plugin : candidates)
+                visit(plugin);
+        },
+        target, area);
 }

@@ -35,6 +35,11 @@ public:
     size_t LayerCount() const { return layers_.size(); }
     bool Empty() const { return layers_.empty(); }
 
+protected:
+    // A window's list counts its changes as changes of the plugins' places; a redraw layer, a
+    // passing selection of it, does not.
+    bool tracksPlacement_ = true;
+
 private:
     struct Layer {
         UINT zorder;
@@ -48,4 +53,11 @@ private:
 class duRedrawLayer : public duZorderList {
 public:
     duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area);
+    // The same from `candidates`, in painting order, which hold at least every plugin of the
+    // window's list whose rectangle meets the area.
+    duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area);
+
+private:
+    template <class ForEach>
+    void Fill(ForEach forEach, duPlugin* target, const RECT& area);
 };
