@@ -148,8 +148,8 @@ DcSetup RandomSetup(std::mt19937& random) {
 }
 
 std::string Describe(const DcSetup& setup) {
-    return "setup (top-down " + std::to_string(setup.topDown) + ", viewport " + std::to_string(setup.viewport.x) +
-           "," + std::to_string(setup.viewport.y) + ", window " + std::to_string(setup.window.x) + "," +
+    return "setup (top-down " + std::to_string(setup.topDown) + ", viewport " + std::to_string(setup.viewport.x) + "," +
+           std::to_string(setup.viewport.y) + ", window " + std::to_string(setup.window.x) + "," +
            std::to_string(setup.window.y) + ", clip kind " + std::to_string(setup.clipKind) + " " +
            std::to_string(setup.clip.left) + "," + std::to_string(setup.clip.top) + "," +
            std::to_string(setup.clip.right) + "," + std::to_string(setup.clip.bottom) + ")";
@@ -194,8 +194,8 @@ protected:
 
 TEST_F(DirectPictureTest, RandomPaintModesMatchTheGdiWay) {
     std::mt19937 random(20261217);
-    const wchar_t* modes[] = {L"normal", L"stretch", L"tile", L"stretchvert", L"stretchhorz", L"stretchpartall",
-                              L"Stretch", L"center"};
+    const wchar_t* modes[] = {L"normal",      L"stretch",        L"tile",    L"stretchvert",
+                              L"stretchhorz", L"stretchpartall", L"Stretch", L"center"};
     for (int round = 0; round < 400; ++round) {
         duImage* image = images[random() % images.size()];
         const wchar_t* mode = modes[random() % std::size(modes)];
@@ -238,9 +238,9 @@ TEST_F(DirectPictureTest, RandomBlendsAndFillsMatchTheGdiWay) {
         const DcSetup setup = RandomSetup(random);
         ExpectSamePixels(std::mt19937(random()), setup, "round " + std::to_string(round) + " " + Describe(setup),
                          [&](HDC dc) {
-            DuBlendImage(dc, image, target, source, alpha);
-            static_cast<void>(drawing::FillSolidAlpha(dc, target, color, alpha));
-        });
+                             DuBlendImage(dc, image, target, source, alpha);
+                             static_cast<void>(drawing::FillSolidAlpha(dc, target, color, alpha));
+                         });
         if (HasFailure()) return;
     }
 }
@@ -257,15 +257,14 @@ TEST_F(DirectPictureTest, ChangedPicturesAreNotDrawnFromStaleCopies) {
         const char* how;
         std::function<void()> change;
     } changes[] = {
-        {"written through GetBits", [&] { static_cast<DWORD*>(raw->GetBits())[0] = 0xFF00FF00;  }},
+        {"written through GetBits", [&] { static_cast<DWORD*>(raw->GetBits())[0] = 0xFF00FF00; }},
         {"colour shift", [&] { ASSERT_TRUE(raw->PrepareHLS() && raw->AdjustHLS(90, 0, 0)); }},
         {"new content", [&] { ASSERT_TRUE(raw->CreateEmpty(raw->GetWidth(), raw->GetHeight())); }},
     };
     for (const auto& change : changes) {
         change.change();
-        ExpectSamePixels(std::mt19937(1), DcSetup{}, change.how, [&](HDC dc) {
-            DuDrawImageMode(dc, raw.get(), target, source, L"stretch", parts, 255);
-        });
+        ExpectSamePixels(std::mt19937(1), DcSetup{}, change.how,
+                         [&](HDC dc) { DuDrawImageMode(dc, raw.get(), target, source, L"stretch", parts, 255); });
     }
 }
 
@@ -298,8 +297,8 @@ TEST_F(DirectDrawingTest, RandomTextsMatchTheGdiWay) {
     const HFONT fonts[] = {nullptr, skin.Get<duFont>(L"big", DURES_FONT)->GetHFont(),
                            skin.Get<duFont>(L"small", DURES_FONT)->GetHFont(),
                            skin.Get<duFont>(L"cjk", DURES_FONT)->GetHFont()};
-    const wchar_t* texts[] = {L"Wg", L"Hello world", L"aaa bbb ccc ddd eee", L"下载中 50%", L"x", L"a&b &&c",
-                              L"one\ntwo lines", L"  spaced  "};
+    const wchar_t* texts[] = {L"Wg", L"Hello world", L"aaa bbb ccc ddd eee", L"下载中 50%",
+                              L"x",  L"a&b &&c",     L"one\ntwo lines",      L"  spaced  "};
     const UINT alignments[] = {0, DT_CENTER, DT_RIGHT};
     const UINT verticals[] = {0, DT_VCENTER, DT_BOTTOM};
     std::mt19937 random(99);

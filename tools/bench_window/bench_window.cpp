@@ -45,9 +45,9 @@ constexpr int kButtonHeight = kCellHeight - 8;
 constexpr int kPictureWidth = 30;
 constexpr int kPictureHeight = 24;
 constexpr int kRounds = 15;
-constexpr int kBlitBatch = 10;    // BitBlts per round
-constexpr int kFullBatch = 4;     // full repaints per round
-constexpr int kHoverBatch = 20;   // hover changes per round
+constexpr int kBlitBatch = 10;   // BitBlts per round
+constexpr int kFullBatch = 4;    // full repaints per round
+constexpr int kHoverBatch = 20;  // hover changes per round
 
 // Microseconds per call of `step`, timed over a batch of `count` calls.
 double PerCall(int count, const std::function<void()>& step) {
@@ -134,8 +134,7 @@ int wmain() {
         const std::string archive = MakeTestZip({{"config.xml", Utf16Le(BenchConfig())},
                                                  {"normal.png", ButtonPicture(0xFFE0E8F4, 0xFF8098C0)},
                                                  {"over.png", ButtonPicture(0xFFFFE0A0, 0xFFC08020)}});
-        bench::StylePtr style(
-            LoadStyleZipMemory(archive.data(), static_cast<int>(archive.size())));
+        bench::StylePtr style(LoadStyleZipMemory(archive.data(), static_cast<int>(archive.size())));
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);

@@ -111,7 +111,8 @@ std::shared_ptr<const PixelBlock> PixelCache::Insert(std::string key, PixelBlock
     if (bytes > budget_) return shared;
     std::lock_guard<std::mutex> lock(mutex_);
     if (auto found = index_.find(key); found != index_.end()) EraseLocked(found->second);
-    while (!order_.empty() && bytes_ + bytes > budget_) EraseLocked(std::prev(order_.end()));
+    while (!order_.empty() && bytes_ + bytes > budget_)
+        EraseLocked(std::prev(order_.end()));
     order_.push_front(Node{std::move(key), shared, owner, bytes});
     index_.emplace(std::string_view(order_.front().key), order_.begin());
     bytes_ += bytes;
@@ -180,7 +181,8 @@ bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha) {
     if (!hdc || rect.right <= rect.left || rect.bottom <= rect.top) return false;
     alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
     const DWORD premultiplied = (DWORD(alpha) << 24) | (DWORD(Premultiply(GetRValue(color), alpha)) << 16) |
-                                (DWORD(Premultiply(GetGValue(color), alpha)) << 8) | Premultiply(GetBValue(color), alpha);
+                                (DWORD(Premultiply(GetGValue(color), alpha)) << 8) |
+                                Premultiply(GetBValue(color), alpha);
     DirectTarget direct;
     if (OpenDirectTarget(hdc, &direct)) {
         // Blending a transparent colour leaves every pixel as it is.
@@ -205,8 +207,8 @@ bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha) {
     GdiFlush();
     pixel.bits()[0] = premultiplied;
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return AlphaBlend(hdc, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                      pixel.dc(), 0, 0, 1, 1, blend) != FALSE;
+    return AlphaBlend(hdc, target.left, target.top, target.right - target.left, target.bottom - target.top, pixel.dc(),
+                      0, 0, 1, 1, blend) != FALSE;
 }
 
 }  // namespace drawing

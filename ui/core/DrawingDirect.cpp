@@ -165,7 +165,8 @@ bool OpenDirectTarget(HDC hdc, DirectTarget* target) {
     DIBSECTION section = {};
     if (!bitmap || GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return false;
     const BITMAPINFOHEADER& header = section.dsBmih;
-    if (section.dsBm.bmBitsPixel != 32 || !section.dsBm.bmBits || header.biCompression != BI_RGB || section.dsBm.bmWidthBytes != section.dsBm.bmWidth * 4) {
+    if (section.dsBm.bmBitsPixel != 32 || !section.dsBm.bmBits || header.biCompression != BI_RGB ||
+        section.dsBm.bmWidthBytes != section.dsBm.bmWidth * 4) {
         return false;
     }
     POINT viewport = {};

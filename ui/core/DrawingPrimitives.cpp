@@ -122,7 +122,8 @@ void DrawTextOverBackground(HDC hdc, LPCWSTR text, const RECT& block, const RECT
     for (int y = 0; y < height; ++y) {
         DWORD* row = pixels + static_cast<size_t>(y) * stride;
         const BYTE* alphaRow = alpha.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) row[x] = (row[x] & 0x00FFFFFF) | (DWORD{alphaRow[x]} << 24);
+        for (int x = 0; x < width; ++x)
+            row[x] = (row[x] & 0x00FFFFFF) | (DWORD{alphaRow[x]} << 24);
     }
 
     BitBlt(hdc, block.left, block.top, width, height, canvasDC, 0, 0, SRCCOPY);
@@ -227,7 +228,8 @@ public:
         char key[1 + sizeof(unsigned long long) + 10 * sizeof(int) + kMaxModeKey * sizeof(wchar_t)];
         key[0] = 'W';
         const unsigned long long id = image_->ContentId();
-        const int numbers[10] = {w, h, s.left, s.top, s.right, s.bottom, parts.left, parts.top, parts.right, parts.bottom};
+        const int numbers[10] = {w,        h,          s.left,    s.top,       s.right,
+                                 s.bottom, parts.left, parts.top, parts.right, parts.bottom};
         std::memcpy(key + 1, &id, sizeof(id));
         std::memcpy(key + 1 + sizeof(id), numbers, sizeof(numbers));
         std::memcpy(key + 1 + sizeof(id) + sizeof(numbers), mode, modeLength * sizeof(wchar_t));
@@ -385,10 +387,9 @@ void DuDrawImageMode(HDC hdc, duImage* image, const RECT& target, const RECT& so
     if (drawing::OpenDirectTarget(hdc, &direct)) {
         DirectImageBlender blender(direct, hdc, image, alpha);
         if (blender.BlendWhole(mode, target, source, parts)) return;
-        ForEachPiece(mode, target, source, parts,
-                     [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-                         blender.Blend(x, y, w, h, sx, sy, sw, sh);
-                     });
+        ForEachPiece(mode, target, source, parts, [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+            blender.Blend(x, y, w, h, sx, sy, sw, sh);
+        });
         return;
     }
     ImageBlender blender(hdc, image, alpha);
@@ -476,7 +477,8 @@ bool RenderTextBlock(const DWORD* background, int width, int height, LPCWSTR tex
         const DWORD* row = pixels + y * stride;
         const DWORD* under = background + static_cast<size_t>(y) * width;
         DWORD* out = block->pixels.data() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) out[x] = (row[x] & 0x00FFFFFF) | (under[x] & 0xFF000000);
+        for (int x = 0; x < width; ++x)
+            out[x] = (row[x] & 0x00FFFFFF) | (under[x] & 0xFF000000);
     }
     return true;
 }

@@ -404,7 +404,8 @@ duImage* duImage::CreateScaledCopy(int width, int height) {
     GdiFlush();
     {
         // Both sides are premultiplied, so the pixels are wrapped as such (no second premultiply).
-        Gdiplus::Bitmap source(width_, height_, width_ * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(const_cast<DWORD*>(DrawingPixels())));
+        Gdiplus::Bitmap source(width_, height_, width_ * 4, PixelFormat32bppPARGB,
+                               reinterpret_cast<BYTE*>(const_cast<DWORD*>(DrawingPixels())));
         Gdiplus::Bitmap target(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(copy->GetBits()));
         Gdiplus::Graphics graphics(&target);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
