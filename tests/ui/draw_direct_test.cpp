@@ -323,6 +323,37 @@ TEST_F(DirectDrawingTest, RandomTextsMatchTheGdiWay) {
     }
 }
 
+// Kept sizes answer for their own font, text and line mode only: every combination, measured twice
+// (the second time from the cache), gives what DrawText measures on the screen.
+TEST_F(DirectDrawingTest, KeptTextSizesMatchAFreshMeasure) {
+    Skin skin;
+    ASSERT_TRUE(skin.LoadTheme(R"xml(<theme><dsfont>
+        <font name="plain" height="14" fontface="Tahoma"/><font name="bold" height="14" weight="700" fontface="Tahoma"/>
+        </dsfont></theme>)xml"));
+    const HFONT fonts[] = {nullptr, skin.Get<duFont>(L"plain", DURES_FONT)->GetHFont(),
+                           skin.Get<duFont>(L"bold", DURES_FONT)->GetHFont()};
+    const wchar_t* texts[] = {L"Wide words here", L"Wide words her", L"下载", L"a\nb"};
+    HDC screen = GetDC(nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (HFONT font : fonts) {
+            for (const wchar_t* text : texts) {
+                for (bool singleLine : {true, false}) {
+                    SIZE size = {};
+                    ASSERT_TRUE(DuMeasureText(font, text, singleLine, &size));
+                    HGDIOBJ previous =
+                        SelectObject(screen, font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+                    RECT measured = {};
+                    DrawTextW(screen, text, -1, &measured, DT_CALCRECT | (singleLine ? DT_SINGLELINE : DT_WORDBREAK));
+                    SelectObject(screen, previous);
+                    EXPECT_EQ(size.cx, measured.right - measured.left) << pass << " " << font << " " << singleLine;
+                    EXPECT_EQ(size.cy, measured.bottom - measured.top) << pass << " " << font << " " << singleLine;
+                }
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+}
+
 // A text that changes adds its own entries and leaves the others alone; many texts stay within
 // the budget, the least recently used going first.
 TEST_F(DirectDrawingTest, TheTextCacheKeepsEachTextApartWithinItsBudget) {

@@ -159,15 +159,16 @@ size_t PixelCache::count() const {
 }
 
 PixelCache& PictureCache() {
-    // Scaled parts of a skin's pictures: a window's worth of stretched faces and backgrounds.
-    static PixelCache cache(4u << 20);
-    return cache;
+    // Scaled parts of a skin's pictures: a window's worth of stretched faces and backgrounds. Never
+    // destroyed: pictures that outlive the statics at exit still tell it they go.
+    static PixelCache* cache = new PixelCache(4u << 20);
+    return *cache;
 }
 
 PixelCache& TextCache() {
     // Rendered texts with the background they were rendered on: a few hundred labels.
-    static PixelCache cache(4u << 20);
-    return cache;
+    static PixelCache* cache = new PixelCache(4u << 20);
+    return *cache;
 }
 
 bool IsDib32(HDC hdc) {

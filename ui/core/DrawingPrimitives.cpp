@@ -610,13 +610,32 @@ void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF 
 bool DuMeasureText(HFONT font, LPCWSTR text, bool singleLine, SIZE* size) {
     if (!size) return false;
     size->cx = size->cy = 0;
-    if (!text || wcslen(text) >= kMaxTextLength) return false;
+    const size_t length = text ? wcslen(text) : 0;
+    if (!text || length >= kMaxTextLength) return false;
+    if (!font) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // Layout measures the same labels again and again: sizes are kept under the font's description,
+    // the line mode and the text.
+    std::string key(1, 'S');
+    const bool keyed = AppendTextKey(key, nullptr, font, 0, singleLine ? DT_SINGLELINE : DT_WORDBREAK, 0, 0);
+    if (keyed) {
+        AppendText(key, text, length);
+        if (auto found = drawing::TextCache().Find(key)) {
+            *size = SIZE{found->width, found->height};
+            return true;
+        }
+    }
     drawing::ScreenDC screen;
     if (!screen.get()) return false;
-    SelectIn selectFont(screen.get(), font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    SelectIn selectFont(screen.get(), font);
     RECT measured = {};
     DrawTextW(screen.get(), text, -1, &measured, DT_CALCRECT | (singleLine ? DT_SINGLELINE : DT_WORDBREAK));
     size->cx = measured.right - measured.left;
     size->cy = measured.bottom - measured.top;
+    if (keyed) {
+        drawing::PixelBlock block;
+        block.width = size->cx;
+        block.height = size->cy;
+        drawing::TextCache().Insert(std::move(key), std::move(block));
+    }
     return true;
 }
