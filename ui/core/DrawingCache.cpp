@@ -82,19 +82,6 @@ ScratchSurface::ScratchSurface(int width, int height) {
     if (own_->Reserve(width, height)) surface_ = own_.get();
 }
 
-void PixelBlock::Classify() {
-    rows.assign(static_cast<size_t>(height), kMixedRow);
-    for (int y = 0; y < height; ++y) {
-        const DWORD* row = pixels.data() + static_cast<size_t>(y) * width;
-        bool transparent = true, opaque = true;
-        for (int x = 0; x < width && (transparent || opaque); ++x) {
-            transparent = transparent && row[x] == 0;
-            opaque = opaque && row[x] >= 0xFF000000;
-        }
-        rows[y] = transparent ? kTransparentRow : (opaque ? kOpaqueRow : kMixedRow);
-    }
-}
-
 std::shared_ptr<const PixelBlock> PixelCache::Find(std::string_view key) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = index_.find(key);

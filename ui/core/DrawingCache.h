@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DrawingDirect.h"
 #include "DrawingHandles.h"
 
 namespace drawing {
@@ -59,20 +60,6 @@ private:
     std::unique_lock<std::mutex> lock_;
     std::unique_ptr<Surface32> own_;
     Surface32* surface_ = nullptr;
-};
-
-// A block of pixels kept between draws (a scaled part of a picture, a rendered text).
-struct PixelBlock {
-    int width = 0;
-    int height = 0;
-    std::vector<DWORD> pixels;  // width * height, top row first
-    // What blending each row needs (see RowKind), once Classify has run; empty before.
-    std::vector<unsigned char> rows;
-
-    enum RowKind : unsigned char { kTransparentRow = 0, kOpaqueRow = 1, kMixedRow = 2 };
-    // Fills `rows`: rows of transparent black change nothing and opaque rows replace what is under
-    // them, so blending skips or copies them.
-    void Classify();
 };
 
 // Pixel blocks under keys of bytes, least recently used out once the blocks and keys together pass

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "DrawingCache.h"
-
 namespace drawing {
 
 namespace {
@@ -108,6 +106,19 @@ bool ProbeTopDown(HDC hdc, DWORD* bits, int width, int height, POINT offset, con
 }
 
 }  // namespace
+
+void PixelBlock::Classify() {
+    rows.assign(static_cast<size_t>(height), kMixedRow);
+    for (int y = 0; y < height; ++y) {
+        const DWORD* row = pixels.data() + static_cast<size_t>(y) * width;
+        bool transparent = true, opaque = true;
+        for (int x = 0; x < width && (transparent || opaque); ++x) {
+            transparent = transparent && row[x] == 0;
+            opaque = opaque && row[x] >= 0xFF000000;
+        }
+        rows[y] = transparent ? kTransparentRow : (opaque ? kOpaqueRow : kMixedRow);
+    }
+}
 
 void SetDirectDrawing(bool enabled) {
     g_directDrawing.store(enabled);

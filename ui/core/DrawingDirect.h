@@ -6,7 +6,23 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace drawing {
+
+// A block of pixels kept between draws (a scaled part of a picture, a rendered text).
+struct PixelBlock {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;  // width * height, top row first
+    // What blending each row needs (see RowKind), once Classify has run; empty before.
+    std::vector<unsigned char> rows;
+
+    enum RowKind : unsigned char { kTransparentRow = 0, kOpaqueRow = 1, kMixedRow = 2 };
+    // Fills `rows`: rows of transparent black change nothing and opaque rows replace what is under
+    // them, so blending skips or copies them.
+    void Classify();
+};
 
 // Whether the drawing code may draw straight into pixels (on by default). Off, every draw takes
 // the GDI way; the tests compare the two.
@@ -39,7 +55,6 @@ void BlendPixels(const DirectTarget& target, int x, int y, int w, int h, const D
 
 // The same for a kept block: its row classes (PixelBlock::Classify) let blending skip the rows of
 // transparent black and copy the opaque ones.
-struct PixelBlock;
 void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& block, int alpha);
 
 // Tells OpenDirectTarget that `bitmap` (a top-down 32-bit DIB section of width x height at `bits`) is
