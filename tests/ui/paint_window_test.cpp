@@ -3,6 +3,8 @@
 // with per-pixel alpha, and the caret a layered window draws itself.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "window_fixture.h"
 
 namespace {
@@ -123,6 +125,39 @@ TEST(PaintWindowTest, ARedrawRepaintsOnlyThePluginsRectangle) {
     EXPECT_TRUE(Plugin_Redraw(window[L"b"], FALSE));
     EXPECT_EQ(ScreenPixel(window.hwnd(), 100, 30), kScreenBlue);
     EXPECT_FALSE(Plugin_Redraw(nullptr, FALSE));
+}
+
+// A partial redraw finds the plugins over its rectangle from a table of their places, which must
+// follow every way a plugin can come into the rectangle after the table was made.
+TEST(PaintWindowTest, ARedrawPaintsWhatHasComeIntoItsRectangleSinceTheLastOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Window&)> change;
+        DWORD screen;  // at (30, 25), inside a
+    };
+    const RECT overA = {20, 15, 40, 35};
+    const Case cases[] = {
+        {"moved there", [&](Window& w) { w[L"b"]->SetRect(&overA); }, kScreenGreen},
+        {"shown there",
+         [&](Window& w) {
+             w[L"hidden"]->SetRect(&overA);
+             w[L"hidden"]->SetVisible(TRUE);
+         },
+         kScreenYellow},
+        {"hidden there", [&](Window& w) { w[L"a"]->SetVisible(FALSE); }, kScreenBlue},
+    };
+    for (const Case& c : cases) {
+        Window window(kPlugins, kTheme);
+        ASSERT_TRUE(window.attached);
+        window.host.Show();
+        UpdateWindow(window.hwnd());
+        window[L"a"]->SetState(DU_STATE_OVER);
+        EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));  // the table is made here
+        EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 25), kScreenRed) << c.what;
+        c.change(window);
+        EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));
+        EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 25), c.screen) << c.what;
+    }
 }
 
 TEST(PaintWindowTest, PrintClientPaintsIntoAnyDeviceContext) {

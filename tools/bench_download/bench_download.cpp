@@ -1,17 +1,18 @@
 // Download benchmark: a build of 200 MiB from the local web service (tools/webservice) to disk with
-// QnClientAPI::downBuild, against Linux curl fetching the same file in the same run.
+// QnClientAPI::downBuild.
 //
-// Inputs (environment; scripts/bench provides them):
+// Input (environment; scripts/bench provides it):
 //   LUMORA_BENCH_SERVICE_PORT  port of the running local service on 127.0.0.1 (required)
-//   LUMORA_BENCH_CURL_BPS      bytes per second that Linux `curl -o` reached for the same link
-//                              (optional; without it download_vs_curl is not printed)
 // Figures, one "name: value" line each:
 //   download_mbps_streamed     MB/s (10^6 bytes) of downBuild with progress
-//   download_vs_curl           that throughput divided by curl's
 //   download_peak_mb_streamed  peak working set the streamed download added, MiB
 //   download_mbps_memory       MB/s of the whole-in-memory overload
 //   download_peak_mb_memory    the same for the whole-in-memory overload (measured in a child run of
 //                              this program, so each figure starts from a fresh process)
+//
+// With --round the program makes one streamed download after the warm-up and prints only
+// "download_round_bps: <bytes per second>": scripts/bench alternates such rounds with Linux curl
+// fetching the same file and prints download_vs_curl, the median of the rounds' ratios.
 #include <lumora/QnClientAPI.h>
 
 #include <windows.h>
@@ -109,10 +110,12 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     const double bytesPerSecond = static_cast<double>(kBuildSize) / streamed.seconds;
+    if (argc == 2 && std::wstring(argv[1]) == L"--round") {
+        printf("download_round_bps: %.0f\n", bytesPerSecond);
+        fflush(stdout);
+        return 0;
+    }
     printf("download_mbps_streamed: %.0f\n", bytesPerSecond / 1e6);
-    const std::wstring reference = Environment(L"LUMORA_BENCH_CURL_BPS");
-    if (!reference.empty() && _wtof(reference.c_str()) > 0)
-        printf("download_vs_curl: %.2f\n", bytesPerSecond / _wtof(reference.c_str()));
     printf("download_peak_mb_streamed: %.1f\n", streamed.addedPeakMiB);
     fflush(stdout);
 

@@ -11,13 +11,17 @@
 //                             the area)
 //
 // A hover change is what a button does on mouse in and mouse leave: a new draw state and a redraw of
-// the plugin (Plugin_Redraw). Every figure is the best of several rounds after a warm-up; the raw
-// times go to stderr. Only the exported interface is used.
+// the plugin (Plugin_Redraw). The reference and the subjects are timed in interleaved rounds (a batch
+// of BitBlts, a batch of full repaints, a batch of hover changes, then again), each round gives its
+// own ratios, and each figure is the median of the rounds followed by the smallest and the largest,
+// so a load that comes and goes moves both sides of a ratio alike. The raw times of the median round
+// go to stderr. Only the exported interface is used.
 #include <tesselui/TesselUI.h>
 
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
@@ -40,20 +44,24 @@ constexpr int kButtonWidth = kCellWidth - 8;
 constexpr int kButtonHeight = kCellHeight - 8;
 constexpr int kPictureWidth = 30;
 constexpr int kPictureHeight = 24;
-constexpr int kRounds = 30;
-constexpr int kHoverBatch = 20;  // hover changes per timed round
+constexpr int kRounds = 15;
+constexpr int kBlitBatch = 10;   // BitBlts per round
+constexpr int kFullBatch = 4;    // full repaints per round
+constexpr int kHoverBatch = 20;  // hover changes per round
 
-// The best of kRounds timings of `round` after one warm-up, in microseconds.
-double Best(const std::function<void()>& round) {
-    round();
-    double best = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        const double start = bench::NowMicroseconds();
-        round();
-        const double elapsed = bench::NowMicroseconds() - start;
-        if (best == 0 || elapsed < best) best = elapsed;
-    }
-    return best;
+// Microseconds per call of `step`, timed over a batch of `count` calls.
+double PerCall(int count, const std::function<void()>& step) {
+    const double start = bench::NowMicroseconds();
+    for (int i = 0; i < count; ++i)
+        step();
+    GdiFlush();
+    return (bench::NowMicroseconds() - start) / count;
+}
+
+// The median of a figure over the rounds with its range, as "median (rounds min-max)".
+void PrintFigure(const char* name, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    printf("%s: %.2f (rounds %.2f-%.2f)\n", name, values[values.size() / 2], values.front(), values.back());
 }
 
 // A PNG of a rounded button face in straight-alpha colours, made with GDI+.
@@ -126,8 +134,7 @@ int wmain() {
         const std::string archive = MakeTestZip({{"config.xml", Utf16Le(BenchConfig())},
                                                  {"normal.png", ButtonPicture(0xFFE0E8F4, 0xFF8098C0)},
                                                  {"over.png", ButtonPicture(0xFFFFE0A0, 0xFFC08020)}});
-        bench::StylePtr style(
-            LoadStyleZipMemory(archive.data(), static_cast<int>(archive.size())));
+        bench::StylePtr style(LoadStyleZipMemory(archive.data(), static_cast<int>(archive.size())));
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -146,35 +153,42 @@ int wmain() {
 
             bench::Surface surface(kWidth, kHeight);
             HDC screen = GetDC(hwnd);
-            const double blit = Best([&] {
-                BitBlt(screen, 0, 0, kWidth, kHeight, surface.dc(), 0, 0, SRCCOPY);
-                GdiFlush();
-            });
-            ReleaseDC(hwnd, screen);
-            const double full = Best([&] {
-                RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                GdiFlush();
-            });
-            bool over = false;
-            const double hoverBatch = Best([&] {
-                for (int i = 0; i < kHoverBatch; ++i) {
-                    over = !over;
-                    hovered->SetState(over ? DU_STATE_OVER : DU_STATE_NORMAL);
-                    Plugin_Redraw(hovered, FALSE);
-                }
-                GdiFlush();
-            });
-            const double hover = hoverBatch / kHoverBatch;
             RECT area{};
             Plugin_GetVisibleRect(hovered, &area);
             const double share =
                 static_cast<double>(area.right - area.left) * (area.bottom - area.top) / (double(kWidth) * kHeight);
-
-            fprintf(stderr, "bench_window: bitblt %.1f us, full repaint %.1f us, hover repaint %.1f us\n", blit, full,
-                    hover);
-            printf("full_repaint_vs_bitblt: %.2f\n", full / blit);
+            bool over = false;
+            auto blit = [&] { BitBlt(screen, 0, 0, kWidth, kHeight, surface.dc(), 0, 0, SRCCOPY); };
+            auto full = [&] { RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); };
+            auto hover = [&] {
+                over = !over;
+                hovered->SetState(over ? DU_STATE_OVER : DU_STATE_NORMAL);
+                Plugin_Redraw(hovered, FALSE);
+            };
+            // One warm-up round: the first paint fills the caches.
+            PerCall(kBlitBatch, blit);
+            PerCall(kFullBatch, full);
+            PerCall(kHoverBatch, hover);
+            struct Round {
+                double blit, full, hover;
+            };
+            std::vector<Round> rounds;
+            std::vector<double> fullRatios, hoverRatios;
+            for (int i = 0; i < kRounds; ++i) {
+                Round round{PerCall(kBlitBatch, blit), PerCall(kFullBatch, full), PerCall(kHoverBatch, hover)};
+                rounds.push_back(round);
+                fullRatios.push_back(round.full / round.blit);
+                hoverRatios.push_back(round.hover / round.full / share);
+            }
+            ReleaseDC(hwnd, screen);
+            std::sort(rounds.begin(), rounds.end(),
+                      [](const Round& a, const Round& b) { return a.full / a.blit < b.full / b.blit; });
+            const Round& middle = rounds[rounds.size() / 2];
+            fprintf(stderr, "bench_window: bitblt %.1f us, full repaint %.1f us, hover repaint %.1f us\n", middle.blit,
+                    middle.full, middle.hover);
+            PrintFigure("full_repaint_vs_bitblt", fullRatios);
             printf("hover_repaint_area_share: %.5f\n", share);
-            printf("hover_repaint_vs_share: %.2f\n", hover / full / share);
+            PrintFigure("hover_repaint_vs_share", hoverRatios);
             fflush(stdout);
         }
         if (hwnd) DestroyWindow(hwnd);

@@ -66,8 +66,14 @@ void DrawPicture(HDC hdc, duImage* image, const RECT& target, int alpha, bool gr
 
 void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha) {
     if (!hdc || !image || alpha <= 0) return;
-    HBITMAP bitmap = image->GetFrameBitmap(frame);
     const int width = image->GetWidth(), height = image->GetHeight();
+    if (frame == 0) {
+        // The first frame is the picture the drawing code blends (straight into 32-bit targets).
+        if (width > 0 && height > 0)
+            DuBlendImage(hdc, image, RECT{x, y, x + width, y + height}, RECT{0, 0, width, height}, alpha);
+        return;
+    }
+    HBITMAP bitmap = image->GetFrameBitmap(frame);
     if (!bitmap || width <= 0 || height <= 0) return;
     drawing::MemoryDC source(hdc);
     if (!source.get()) return;
@@ -159,14 +165,8 @@ void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, 
     const int width = image->GetWidth(), height = image->GetHeight();
     if (source.left < 0 || source.top < 0 || source.right > width || source.bottom > height) return;
     if (source.right <= source.left || source.bottom <= source.top) return;
-    HBITMAP bitmap = image->GetFrameBitmap(0);
-    if (!bitmap) return;
-    drawing::MemoryDC dc(hdc);
-    if (!dc.get()) return;
-    drawing::SelectIn select(dc.get(), bitmap);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha > 255 ? 255 : alpha), AC_SRC_ALPHA};
-    AlphaBlend(hdc, x, y, source.right - source.left, source.bottom - source.top, dc.get(), source.left, source.top,
-               source.right - source.left, source.bottom - source.top, blend);
+    DuBlendImage(hdc, image, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)}, source,
+                 alpha);
 }
 
 HWND WindowOf(duPlugin* plugin) {

@@ -1,5 +1,7 @@
 #include "DrawingCache.h"
 
+#include "DrawingDirect.h"
+
 namespace drawing {
 
 namespace {
@@ -80,6 +82,82 @@ ScratchSurface::ScratchSurface(int width, int height) {
     if (own_->Reserve(width, height)) surface_ = own_.get();
 }
 
+std::shared_ptr<const PixelBlock> PixelCache::Find(std::string_view key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = index_.find(key);
+    if (found == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, found->second);
+    return found->second->block;
+}
+
+std::shared_ptr<const PixelBlock> PixelCache::Insert(std::string key, PixelBlock block, unsigned long long owner) {
+    // What a kept block costs: its pixels, its key twice (node and index) and the bookkeeping.
+    constexpr size_t kNodeOverhead = 96;
+    const size_t bytes = block.pixels.size() * sizeof(DWORD) + key.size() * 2 + kNodeOverhead;
+    auto shared = std::make_shared<const PixelBlock>(std::move(block));
+    if (bytes > budget_) return shared;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto found = index_.find(key); found != index_.end()) EraseLocked(found->second);
+    while (!order_.empty() && bytes_ + bytes > budget_)
+        EraseLocked(std::prev(order_.end()));
+    order_.push_front(Node{std::move(key), shared, owner, bytes});
+    index_.emplace(std::string_view(order_.front().key), order_.begin());
+    bytes_ += bytes;
+    if (owner) ++owners_[owner];
+    return shared;
+}
+
+void PixelCache::EraseLocked(List::iterator node) {
+    index_.erase(std::string_view(node->key));
+    bytes_ -= node->bytes;
+    if (node->owner) {
+        auto owner = owners_.find(node->owner);
+        if (owner != owners_.end() && --owner->second == 0) owners_.erase(owner);
+    }
+    order_.erase(node);
+}
+
+void PixelCache::ForgetOwner(unsigned long long owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!owner || !owners_.count(owner)) return;
+    for (auto node = order_.begin(); node != order_.end();) {
+        auto next = std::next(node);
+        if (node->owner == owner) EraseLocked(node);
+        node = next;
+    }
+}
+
+void PixelCache::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    index_.clear();
+    order_.clear();
+    owners_.clear();
+    bytes_ = 0;
+}
+
+size_t PixelCache::bytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bytes_;
+}
+
+size_t PixelCache::count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return order_.size();
+}
+
+PixelCache& PictureCache() {
+    // Scaled parts of a skin's pictures: a window's worth of stretched faces and backgrounds. Never
+    // destroyed: pictures that outlive the statics at exit still tell it they go.
+    static PixelCache* cache = new PixelCache(4u << 20);
+    return *cache;
+}
+
+PixelCache& TextCache() {
+    // Rendered texts with the background they were rendered on: a few hundred labels.
+    static PixelCache* cache = new PixelCache(4u << 20);
+    return *cache;
+}
+
 bool IsDib32(HDC hdc) {
     HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
     DIBSECTION section = {};
@@ -89,8 +167,17 @@ bool IsDib32(HDC hdc) {
 
 bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha) {
     if (!hdc || rect.right <= rect.left || rect.bottom <= rect.top) return false;
-    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !IsDib32(hdc)) return false;
     alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
+    const DWORD premultiplied = (DWORD(alpha) << 24) | (DWORD(Premultiply(GetRValue(color), alpha)) << 16) |
+                                (DWORD(Premultiply(GetGValue(color), alpha)) << 8) |
+                                Premultiply(GetBValue(color), alpha);
+    DirectTarget direct;
+    if (OpenDirectTarget(hdc, &direct)) {
+        // Blending a transparent colour leaves every pixel as it is.
+        if (alpha > 0) FillPixels(direct, rect, premultiplied);
+        return true;
+    }
+    if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || !IsDib32(hdc)) return false;
 
     // Only the part inside the clip box is touched, so a large fill clipped to a small update
     // area costs no more than the small area.
@@ -106,11 +193,10 @@ bool FillSolidAlpha(HDC hdc, const RECT& rect, COLORREF color, int alpha) {
     Surface32& pixel = lock.owns_lock() ? SharedPixel() : own;
     if (!pixel.Reserve(1, 1)) return false;
     GdiFlush();
-    pixel.bits()[0] = (DWORD(alpha) << 24) | (DWORD(Premultiply(GetRValue(color), alpha)) << 16) |
-                      (DWORD(Premultiply(GetGValue(color), alpha)) << 8) | Premultiply(GetBValue(color), alpha);
+    pixel.bits()[0] = premultiplied;
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    return AlphaBlend(hdc, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                      pixel.dc(), 0, 0, 1, 1, blend) != FALSE;
+    return AlphaBlend(hdc, target.left, target.top, target.right - target.left, target.bottom - target.top, pixel.dc(),
+                      0, 0, 1, 1, blend) != FALSE;
 }
 
 }  // namespace drawing

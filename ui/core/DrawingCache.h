@@ -5,9 +5,15 @@
 
 #include <windows.h>
 
+#include <list>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "DrawingDirect.h"
 #include "DrawingHandles.h"
 
 namespace drawing {
@@ -55,6 +61,57 @@ private:
     std::unique_ptr<Surface32> own_;
     Surface32* surface_ = nullptr;
 };
+
+// Pixel blocks under keys of bytes, least recently used out once the blocks and keys together pass
+// the budget. Each block may name an owner (a picture's content id) whose blocks go together when
+// the owner changes. Safe to use from several threads; a block handed out stays valid while held.
+class PixelCache {
+public:
+    explicit PixelCache(size_t budgetBytes) : budget_(budgetBytes) {}
+    PixelCache(const PixelCache&) = delete;
+    PixelCache& operator=(const PixelCache&) = delete;
+
+    // The block under `key` (now the most recently used), or null.
+    std::shared_ptr<const PixelBlock> Find(std::string_view key);
+    // Keeps `block` under `key` (replacing what was there) and hands it back; a block larger than
+    // the whole budget is handed back without being kept.
+    std::shared_ptr<const PixelBlock> Insert(std::string key, PixelBlock block, unsigned long long owner = 0);
+    // Drops every block of `owner`.
+    void ForgetOwner(unsigned long long owner);
+    void Clear();
+
+    size_t bytes() const;
+    size_t count() const;
+    size_t budget() const { return budget_; }
+
+private:
+    struct Node {
+        std::string key;
+        std::shared_ptr<const PixelBlock> block;
+        unsigned long long owner = 0;
+        size_t bytes = 0;
+    };
+    using List = std::list<Node>;
+
+    void EraseLocked(List::iterator node);
+
+    mutable std::mutex mutex_;
+    const size_t budget_;
+    size_t bytes_ = 0;
+    List order_;  // most recently used first
+    std::unordered_map<std::string_view, List::iterator> index_;
+    std::unordered_map<unsigned long long, size_t> owners_;  // blocks per owner
+};
+
+// The scaled parts of pictures, and the rendered texts, each within a few megabytes.
+PixelCache& PictureCache();
+PixelCache& TextCache();
+
+// Appends the bytes of a plain value to a cache key.
+template <class T>
+void AppendKey(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
 
 // Fills `rect` (logical coordinates) of a 32-bit DIB section selected into `hdc` with `color` at
 // constant `alpha` (0..255), source-over with per-pixel alpha: every pixel becomes

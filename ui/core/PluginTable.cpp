@@ -5,6 +5,7 @@
 #include "LibraryServices.h"
 #include "PluginFactory.h"
 #include "PluginLoader.h"
+#include "PluginPlacement.h"
 #include "PluginTree.h"
 #include "SkinDocument.h"
 #include "TypeInfo.h"
@@ -132,6 +133,7 @@ duPlugin* PluginTable::Clone(duPlugin* plugin, duPlugin* parent, duPlugin* after
 void PluginTable::DestroyAll() {
     const std::vector<duPlugin*> plugins = zorder_.Empty() ? CollectSubtree(root_) : zorder_.TopDown();
     zorder_ = duZorderList();
+    placement::Changed();
     names_.clear();
     root_ = nullptr;
     for (duPlugin* plugin : plugins) {

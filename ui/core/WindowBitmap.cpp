@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DrawingDirect.h"
 #include "DrawingHandles.h"
 
 bool WindowBitmap::Prepare(int width, int height) {
@@ -12,15 +13,27 @@ bool WindowBitmap::Prepare(int width, int height) {
         std::memset(bits_, 0, static_cast<size_t>(width) * height * sizeof(DWORD));
         return true;
     }
+    Release();
+    void* bits = nullptr;
+    drawing::UniqueBitmap bitmap(drawing::CreateDib32(width, height, &bits));
+    if (!bitmap) return false;
+    if (!dc_) dc_.reset(CreateCompatibleDC(nullptr));
+    if (!dc_) return false;
+    previous_ = SelectObject(dc_.get(), bitmap.get());
+    bitmap_ = std::move(bitmap);
+    bits_ = static_cast<DWORD*>(bits);
+    size_ = SIZE{width, height};
+    drawing::KnowSurface(dc_.get(), bitmap_.get(), bits_, width, height);
+    return true;
+}
+
+void WindowBitmap::Release() {
+    if (dc_) drawing::ForgetSurface(dc_.get());
+    if (dc_ && previous_) SelectObject(dc_.get(), previous_);
+    previous_ = nullptr;
     bitmap_.reset();
     bits_ = nullptr;
     size_ = SIZE{};
-    void* bits = nullptr;
-    bitmap_.reset(drawing::CreateDib32(width, height, &bits));
-    if (!bitmap_) return false;
-    bits_ = static_cast<DWORD*>(bits);
-    size_ = SIZE{width, height};
-    return true;
 }
 
 bool WindowBitmap::IsLayered() const {
@@ -48,7 +61,5 @@ bool WindowBitmap::UpdateLayered(HDC source, const RECT* dirty) const {
 }
 
 bool WindowBitmap::ShowLayered(const RECT* dirty) const {
-    drawing::MemoryDC dc;
-    drawing::SelectIn select(dc.get(), bitmap_.get());
-    return UpdateLayered(dc.get(), dirty);
+    return bitmap_ && UpdateLayered(dc_.get(), dirty);
 }

@@ -7,6 +7,7 @@
 class WindowBitmap {
 public:
     explicit WindowBitmap(HWND hwnd) : hwnd_(hwnd) {}
+    ~WindowBitmap() { Release(); }
     WindowBitmap(const WindowBitmap&) = delete;
     WindowBitmap& operator=(const WindowBitmap&) = delete;
 
@@ -16,6 +17,9 @@ public:
 
     explicit operator bool() const { return static_cast<bool>(bitmap_); }
     HBITMAP get() const { return bitmap_.get(); }
+    // A memory device context that holds the bitmap (null before the first Prepare); kept with the
+    // bitmap so that painting does not make one each time.
+    HDC dc() const { return dc_.get(); }
     // Null before the first Prepare.
     DWORD* bits() const { return bits_; }
     SIZE size() const { return size_; }
@@ -29,8 +33,12 @@ public:
     bool ShowLayered(const RECT* dirty) const;
 
 private:
+    void Release();
+
     HWND hwnd_;
     drawing::UniqueBitmap bitmap_;
+    win32::unique_hdc dc_;
+    HGDIOBJ previous_ = nullptr;  // what dc_ held before the bitmap, put back before the bitmap goes
     DWORD* bits_ = nullptr;
     SIZE size_ = {};
 };

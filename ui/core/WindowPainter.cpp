@@ -6,6 +6,7 @@
 #include "Caret.h"
 #include "DrawingHandles.h"
 #include "LibraryServices.h"
+#include "PluginPlacement.h"
 #include "PluginTree.h"
 #include "WindowBitmap.h"
 #include "duZorderList.h"
@@ -39,36 +40,60 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
         if (!IntersectRect(&clip, &visible, &area)) continue;
         RECT rect{};
         plugin->GetRect(&rect);
-        OffsetRect(&clip, -origin.x, -origin.y);
-        // Clip first (in device coordinates while the origin is at 0, 0, and the DC without clip),
-        // then move the origin to the plugin's corner: the plugin paints at (0, 0) and cannot reach
-        // outside its visible part.
-        IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-        SetViewportOrgEx(dc, rect.left - origin.x, rect.top - origin.y, nullptr);
-        plugin->DrawObject(dc);
-        SetViewportOrgEx(dc, 0, 0, nullptr);
+        // The origin moves to the plugin's corner and the clip is its visible part in the plugin's
+        // own coordinates: the plugin paints at (0, 0) and cannot reach outside what shows of it.
         SelectClipRgn(dc, nullptr);
+        SetViewportOrgEx(dc, rect.left - origin.x, rect.top - origin.y, nullptr);
+        IntersectClipRect(dc, clip.left - rect.left, clip.top - rect.top, clip.right - rect.left,
+                          clip.bottom - rect.top);
+        plugin->DrawObject(dc);
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;  // a plugin's painting took the window away
     }
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SelectClipRgn(dc, nullptr);
     return true;
+}
+
+const std::vector<duPlugin*>& WindowPainter::CandidatesFor(duPlugin* target, const RECT& area) {
+    if (placedGeneration_ != placement::generation) {
+        placed_.clear();
+        plugins_.ForEachBottomUp([this](duPlugin* plugin) {
+            RECT rect{};
+            plugin->GetRect(&rect);
+            placed_.push_back(Placed{plugin, rect});
+        });
+        placedGeneration_ = placement::generation;
+    }
+    candidates_.clear();
+    for (const Placed& entry : placed_) {
+        const RECT& r = entry.rect;
+        if (entry.plugin == target || (r.left < area.right && area.left < r.right && r.top < area.bottom &&
+                                       area.top < r.bottom && r.left < r.right && r.top < r.bottom)) {
+            candidates_.push_back(entry.plugin);
+        }
+    }
+    return candidates_;
+}
+
+HDC WindowPainter::ScreenDC() {
+    if (!screen_ || !*screen_) screen_ = std::make_unique<win32::window_dc>(hwnd_);
+    return screen_->get();
 }
 
 void WindowPainter::FullPaint(HDC target) {
     RECT client{};
     GetClientRect(hwnd_, &client);
     if (!bitmap_.Prepare(Width(client), Height(client))) return;
-    MemoryDC dc;
-    if (!dc.get()) return;
-    SelectIn select(dc.get(), bitmap_.get());
-    if (!PaintPlugins(dc.get(), plugins_.BottomUp(), POINT{0, 0}, client)) return;
+    const HDC dc = bitmap_.dc();
+    if (!PaintPlugins(dc, plugins_.BottomUp(), POINT{0, 0}, client)) return;
     GdiFlush();
     if (bitmap_.IsLayered()) {
         // The new frame has no caret in it; the blink puts it back.
-        bitmap_.UpdateLayered(dc.get(), nullptr);
+        bitmap_.UpdateLayered(dc, nullptr);
         caret_.FrameReplaced();
     } else if (target) {
         const SIZE size = bitmap_.size();
-        BitBlt(target, 0, 0, size.cx, size.cy, dc.get(), 0, 0, SRCCOPY);
+        BitBlt(target, 0, 0, size.cx, size.cy, dc, 0, 0, SRCCOPY);
     }
 }
 
@@ -91,34 +116,49 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     RECT area = VisibleRectOf(plugin);
     if (IsRectEmpty(&area)) return true;  // nothing of it can be seen
     const bool layered = bitmap_.IsLayered();
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const SIZE size = bitmap_.size();
+    // The window bitmap takes the new rectangle when it holds the whole client area (a layered
+    // window's frame is the bitmap, so it always does); otherwise a surface of the rectangle's size
+    // is painted and put on screen.
+    const bool intoBitmap = bitmap_ && (layered || (size.cx == Width(client) && size.cy == Height(client)));
     if (layered) {
-        // The layered frame is the window bitmap with the new rectangle in it.
         if (!bitmap_) return false;
-        const SIZE size = bitmap_.size();
+        const RECT whole{0, 0, size.cx, size.cy};
+        if (!IntersectRect(&area, &area, &whole)) return true;
+    } else if (intoBitmap) {
         const RECT whole{0, 0, size.cx, size.cy};
         if (!IntersectRect(&area, &area, &whole)) return true;
     }
 
-    // The temporary surface covers only the rectangle: every plugin that meets it is painted
-    // through it, offset to its corner, into pixels that start transparent black.
+    // Every plugin that meets the rectangle is painted, clipped to it, into pixels that start
+    // transparent black.
     void* bits = nullptr;
-    UniqueBitmap surface(drawing::CreateDib32(Width(area), Height(area), &bits));
-    MemoryDC dc;
-    if (!surface || !dc.get()) return false;
-    SelectIn select(dc.get(), surface.get());
-    const duRedrawLayer layer(plugins_, plugin, area);
-    if (!PaintPlugins(dc.get(), layer.BottomUp(), POINT{area.left, area.top}, area)) return false;
+    UniqueBitmap surface;
+    win32::unique_hdc own;
+    HDC dc = nullptr;
+    POINT origin{0, 0};
+    if (intoBitmap) {
+        dc = bitmap_.dc();
+        GdiFlush();
+        for (int row = area.top; row < area.bottom; ++row) {
+            std::memset(bitmap_.bits() + static_cast<size_t>(row) * size.cx + area.left, 0,
+                        Width(area) * sizeof(DWORD));
+        }
+    } else {
+        surface.reset(drawing::CreateDib32(Width(area), Height(area), &bits));
+        if (surface) own.reset(CreateCompatibleDC(nullptr));
+        if (!surface || !own) return false;
+        dc = own.get();
+        origin = POINT{area.left, area.top};
+    }
+    SelectIn select(intoBitmap ? nullptr : dc, surface.get());
+    const duRedrawLayer layer(CandidatesFor(plugin, area), plugin, area);
+    if (!PaintPlugins(dc, layer.BottomUp(), origin, area)) return false;
     GdiFlush();
 
     if (layered) {
-        // The rectangle of the window bitmap is replaced: clearing it and blending premultiplied
-        // pixels onto the cleared part gives exactly the new pixels.
-        const auto* source = static_cast<const DWORD*>(bits);
-        const SIZE size = bitmap_.size();
-        for (int row = 0; row < Height(area); ++row) {
-            std::memcpy(bitmap_.bits() + static_cast<size_t>(area.top + row) * size.cx + area.left,
-                        source + static_cast<size_t>(row) * Width(area), Width(area) * sizeof(DWORD));
-        }
         const bool updated = bitmap_.ShowLayered(&area);
         caret_.AreaReplaced();
         return updated;
@@ -127,8 +167,9 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     // window can be, so a window without one spares the calls).
     const bool caret = caret_.IsSystemCaret();
     if (caret) ::HideCaret(hwnd_);
-    if (const win32::window_dc screen(hwnd_); screen)
-        BitBlt(screen.get(), area.left, area.top, Width(area), Height(area), dc.get(), 0, 0, SRCCOPY);
+    if (const HDC screen = ScreenDC())
+        BitBlt(screen, area.left, area.top, Width(area), Height(area), dc, area.left - origin.x, area.top - origin.y,
+               SRCCOPY);
     if (caret) ::ShowCaret(hwnd_);
     return true;
 }

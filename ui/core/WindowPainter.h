@@ -3,8 +3,10 @@
 // window drawn into someone else's device context.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "DrawingHandles.h"
 #include "duObjectImpl.h"
 
 class Caret;
@@ -30,14 +32,33 @@ public:
     void PrintClient(HDC target);
 
 private:
+    // The window's device context, kept from the first partial redraw on: getting one costs more
+    // than copying a button's pixels. Null when the window gives none.
+    HDC ScreenDC();
     // Paints the plugins (in the given order) into `dc`, whose pixel (0, 0) is the client point
     // `origin`; a plugin is painted when valid, shown with its ancestors and its visible rectangle
     // meets `area` (client coordinates). False when a plugin's painting took the window away.
     bool PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, POINT origin, const RECT& area);
+
+    // The plugins of the window's list that may meet `area` (painting order): from the table of
+    // rectangles, remade whenever a plugin's place has changed since it was made.
+    const std::vector<duPlugin*>& CandidatesFor(duPlugin* target, const RECT& area);
+
+    struct Placed {
+        duPlugin* plugin;
+        RECT rect;
+    };
 
     HWND hwnd_;
     const PluginHost& host_;
     const duZorderList& plugins_;
     WindowBitmap& bitmap_;
     Caret& caret_;
+    std::unique_ptr<win32::window_dc> screen_;
+    // Every plugin of the window's list with its rectangle, in painting order, as of placement
+    // generation placedGeneration_ (0: never made). A partial redraw finds its plugins in this
+    // compact table instead of asking each plugin.
+    std::vector<Placed> placed_;
+    unsigned long long placedGeneration_ = 0;
+    std::vector<duPlugin*> candidates_;
 };

@@ -3,10 +3,12 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "DrawingCache.h"
 #include "GdiplusSession.h"
 #include "LibraryServices.h"
 #include "SkinDiagnostics.h"
@@ -124,9 +126,35 @@ bool CopyFramePixels(Gdiplus::Bitmap& bitmap, void* bits, int width, int height)
     return graphics.DrawImage(&bitmap, 0, 0, width, height) == Gdiplus::Ok;
 }
 
+// Content ids are never reused, so a copy kept under an old id can never be taken for a new one.
+unsigned long long NextContentId() {
+    static std::atomic<unsigned long long> next{1};
+    return next.fetch_add(1);
+}
+
 }  // namespace
 
+duImage::duImage(duResManager* manager) : duResBase(manager), contentId_(NextContentId()) {}
+
+duImage::~duImage() {
+    drawing::PictureCache().ForgetOwner(contentId_);
+}
+
+void duImage::ContentChanged() {
+    drawing::PictureCache().ForgetOwner(contentId_);
+    contentId_ = NextContentId();
+}
+
+const DWORD* duImage::DrawingPixels() const {
+    return frames_.empty() ? nullptr : static_cast<const DWORD*>(frames_[0].bits);
+}
+
+HBITMAP duImage::DrawingBitmap() const {
+    return frames_.empty() ? nullptr : frames_[0].bitmap.get();
+}
+
 void duImage::Clear() {
+    ContentChanged();
     frames_.clear();
     hls_.clear();
     width_ = height_ = 0;
@@ -258,20 +286,30 @@ BOOL duImage::LoadFromStream(IStream* stream) {
     return loaded;
 }
 
+// The first frame's pixels or bitmap leave the image writable: what was copied from them may be
+// stale from now on.
 void* duImage::GetBits() {
-    return frames_.empty() ? nullptr : frames_[0].bits;
+    if (frames_.empty()) return nullptr;
+    ContentChanged();
+    return frames_[0].bits;
 }
 
 HBITMAP duImage::GetHBitmap() {
-    return frames_.empty() ? nullptr : frames_[0].bitmap.get();
+    if (frames_.empty()) return nullptr;
+    ContentChanged();
+    return frames_[0].bitmap.get();
 }
 
 HBITMAP duImage::GetFrameBitmap(int index) {
-    return index >= 0 && index < GetFrameCount() ? frames_[index].bitmap.get() : nullptr;
+    if (index < 0 || index >= GetFrameCount()) return nullptr;
+    if (index == 0) ContentChanged();
+    return frames_[index].bitmap.get();
 }
 
 void* duImage::GetFrameBits(int index) {
-    return index >= 0 && index < GetFrameCount() ? frames_[index].bits : nullptr;
+    if (index < 0 || index >= GetFrameCount()) return nullptr;
+    if (index == 0) ContentChanged();
+    return frames_[index].bits;
 }
 
 int duImage::GetFrameDelay(int index) {
@@ -279,11 +317,11 @@ int duImage::GetFrameDelay(int index) {
 }
 
 BOOL duImage::PrepareHLS() {
-    if (!GetBits()) return FALSE;
+    if (!DrawingPixels()) return FALSE;
     if (!hls_.empty()) return TRUE;
     GdiFlush();
     const size_t count = static_cast<size_t>(width_) * height_;
-    const auto* pixels = static_cast<const DWORD*>(GetBits());
+    const auto* pixels = DrawingPixels();
     hls_.resize(count * 3);
     for (size_t i = 0; i < count; ++i) {
         DWORD pixel = pixels[i];
@@ -321,6 +359,7 @@ BOOL duImage::AdjustHLS(int hue, int saturation, int lightness) {
         DWORD pixel = alpha | (DWORD{ClampByte(red)} << 16) | (DWORD{ClampByte(green)} << 8) | ClampByte(blue);
         pixels[i] = Premultiply(pixel);
     }
+    ContentChanged();
     return TRUE;
 }
 
@@ -343,12 +382,12 @@ duImage* duImage::NewCopy(int width, int height) {
 }
 
 duImage* duImage::CreateGrayCopy() {
-    if (!GetBits()) return nullptr;
+    if (!DrawingPixels()) return nullptr;
     duImage* copy = NewCopy(width_, height_);
     if (!copy) return nullptr;
     GdiFlush();
     const size_t count = static_cast<size_t>(width_) * height_;
-    const auto* from = static_cast<const DWORD*>(GetBits());
+    const auto* from = DrawingPixels();
     auto* to = static_cast<DWORD*>(copy->GetBits());
     for (size_t i = 0; i < count; ++i) {
         DWORD pixel = from[i];
@@ -359,13 +398,14 @@ duImage* duImage::CreateGrayCopy() {
 }
 
 duImage* duImage::CreateScaledCopy(int width, int height) {
-    if (width <= 0 || height <= 0 || !GetBits() || !EnsureGdiplus()) return nullptr;
+    if (width <= 0 || height <= 0 || !DrawingPixels() || !EnsureGdiplus()) return nullptr;
     du_ptr<duImage> copy(NewCopy(width, height));
     if (!copy) return nullptr;
     GdiFlush();
     {
         // Both sides are premultiplied, so the pixels are wrapped as such (no second premultiply).
-        Gdiplus::Bitmap source(width_, height_, width_ * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(GetBits()));
+        Gdiplus::Bitmap source(width_, height_, width_ * 4, PixelFormat32bppPARGB,
+                               reinterpret_cast<BYTE*>(const_cast<DWORD*>(DrawingPixels())));
         Gdiplus::Bitmap target(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(copy->GetBits()));
         Gdiplus::Graphics graphics(&target);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);

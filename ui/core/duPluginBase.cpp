@@ -92,6 +92,7 @@ void duPluginBase::SetText(LPCWSTR text) {
 
 void duPluginBase::SetRect(const RECT* rect) {
     if (rect) rect_ = *rect;
+    placement::Changed();
 }
 
 void duPluginBase::SetRgn(HRGN rgn) {
@@ -140,6 +141,7 @@ bool LayoutAxis(int anchor, int nearPos, int farPos, int size, LONG parentNear, 
 }
 
 void duPluginBase::Resize(const RECT* parentRect) {
+    placement::Changed();
     RECT outer{};
     if (parentRect) {
         outer = *parentRect;
@@ -348,6 +350,7 @@ BOOL duPluginBase::LoadFromXml(TiXmlElement* element, PluginHost* host) {
     } else {
         rect_ = RECT{0, 0, width_, height_};
     }
+    placement::Changed();
     RegisterPlugin(this);
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "PluginPlacement.h"
 #include "duObjectImpl.h"
 #include "duPropertyGroup.h"
 
@@ -75,14 +76,20 @@ public:
     void SetStyle(LPCWSTR style) override;
     void SetText(LPCWSTR text) override;
     void SetCursor(LPCWSTR cursor) override;
-    void SetVisible(BOOL visible) override { visible_ = visible; }
+    void SetVisible(BOOL visible) override {
+        visible_ = visible;
+        placement::Changed();
+    }
     void SetFocus(BOOL focus) override { focus_ = focus; }
     void SetDisable(BOOL disable) override { disable_ = disable; }
     void SetCached(BOOL cached) override { cached_ = cached; }
     void SetOpaque(BOOL opaque) override { opaque_ = opaque; }
     void SetHwnd(HWND hwnd) override { hwnd_ = hwnd; }
     void SetState(UINT state) override { state_ = state; }
-    void SetZorder(int zorder) override { zorder_ = zorder; }
+    void SetZorder(int zorder) override {
+        zorder_ = zorder;
+        placement::Changed();
+    }
     void SetRect(const RECT* rect) override;
     void SetPosTop(int value) override { top_ = value; }
     void SetPosLeft(int value) override { left_ = value; }
@@ -93,11 +100,26 @@ public:
     void SetPosWidth(int value) override { width_ = value; }
     void SetPosHeight(int value) override { height_ = value; }
     void SetAlpha(int alpha) override { alpha_ = alpha; }
-    void SetParent(duPlugin* plugin) override { parent_ = plugin; }
-    void SetFirstChild(duPlugin* plugin) override { firstChild_ = plugin; }
-    void SetLastChild(duPlugin* plugin) override { lastChild_ = plugin; }
-    void SetPreSibling(duPlugin* plugin) override { preSibling_ = plugin; }
-    void SetNextSibling(duPlugin* plugin) override { nextSibling_ = plugin; }
+    void SetParent(duPlugin* plugin) override {
+        parent_ = plugin;
+        placement::Changed();
+    }
+    void SetFirstChild(duPlugin* plugin) override {
+        firstChild_ = plugin;
+        placement::Changed();
+    }
+    void SetLastChild(duPlugin* plugin) override {
+        lastChild_ = plugin;
+        placement::Changed();
+    }
+    void SetPreSibling(duPlugin* plugin) override {
+        preSibling_ = plugin;
+        placement::Changed();
+    }
+    void SetNextSibling(duPlugin* plugin) override {
+        nextSibling_ = plugin;
+        placement::Changed();
+    }
     void SetSpare(int value) override { spare_ = value; }
     void SetRgn(HRGN rgn) override;
 

@@ -122,7 +122,7 @@ class duImage : public duResBase {
     DU_DECLARE_CLASS(duImage)
 
 public:
-    explicit duImage(duResManager* manager) : duResBase(manager) {}
+    explicit duImage(duResManager* manager);
 
     UINT GetType() override { return DURES_IMAGE; }
     // Reads `value` and decodes that file of the skin; a failure leaves the image empty and says so
@@ -159,8 +159,16 @@ public:
     // Replaces the content with the icon's colour bitmap, alpha included.
     virtual BOOL LoadFromIcon(HICON icon);
 
+    // For the drawing code: the first frame's pixels and bitmap, to read from, and an id that
+    // changes whenever those pixels may change (new content, AdjustHLS, or the pixels or bitmap of
+    // the first frame handed out by the operations above), so that copies made from them can be
+    // told from stale ones.
+    const DWORD* DrawingPixels() const;
+    HBITMAP DrawingBitmap() const;
+    unsigned long long ContentId() const { return contentId_; }
+
 protected:
-    ~duImage() = default;
+    ~duImage();
 
 private:
     struct Frame {
@@ -170,6 +178,8 @@ private:
     };
 
     void Clear();
+    // Takes a new content id and drops what the drawing code kept of the old content.
+    void ContentChanged();
     // Appends a zero-filled frame of the image's size.
     Frame* AddFrame(int delay);
     // A new image of the given size named with a random text, made through the manager.
@@ -180,4 +190,5 @@ private:
     int height_ = 0;
     std::vector<Frame> frames_;  // frames_[0] is the picture's main bitmap
     std::vector<BYTE> hls_;      // hue, saturation, lightness per pixel after PrepareHLS
+    unsigned long long contentId_;
 };

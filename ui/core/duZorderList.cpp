@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "LibraryServices.h"
+#include "PluginPlacement.h"
 #include "PluginTree.h"
 
 void duZorderList::Insert(duPlugin* plugin) {
@@ -13,6 +14,7 @@ void duZorderList::Insert(duPlugin* plugin) {
         ++layer;
     if (layer == layers_.end() || layer->zorder != zorder) layer = layers_.insert(layer, Layer{zorder, {}});
     layer->plugins.push_back(plugin);
+    if (tracksPlacement_) placement::Changed();
 }
 
 bool duZorderList::Remove(duPlugin* plugin) {
@@ -21,6 +23,7 @@ bool duZorderList::Remove(duPlugin* plugin) {
         if (found == layer->plugins.end()) continue;
         layer->plugins.erase(found);
         if (layer->plugins.empty()) layers_.erase(layer);
+        if (tracksPlacement_) placement::Changed();
         return true;
     }
     return false;
@@ -47,23 +50,41 @@ std::vector<duPlugin*> duZorderList::BottomUp() const {
     return out;
 }
 
-duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
+template <class ForEach>
+void duRedrawLayer::Fill(ForEach forEach, duPlugin* target, const RECT& area) {
+    tracksPlacement_ = false;
     // The window's list holds live plugins only (they leave it before they are destroyed), so a
     // plugin's own rectangle, which holds its visible rectangle, rules most of them out cheaply.
-    auto meets = [&area](duPlugin* plugin) {
-        RECT rect{}, common{};
+    auto overlaps = [](const RECT& a, const RECT& b) {
+        return a.left < a.right && a.top < a.bottom && b.left < b.right && b.top < b.bottom && a.left < b.right &&
+               b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    auto meets = [&](duPlugin* plugin) {
+        RECT rect{};
         plugin->GetRect(&rect);
-        if (!IntersectRect(&common, &rect, &area)) return false;
+        if (!overlaps(rect, area)) return false;
         if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) return false;
-        const RECT visible = VisibleRectOf(plugin);
-        return IntersectRect(&common, &visible, &area) != FALSE;
+        return overlaps(VisibleRectOf(plugin), area);
     };
     // Inserted in painting order, so each layer keeps the order of the window's list.
-    for (duPlugin* plugin : all.BottomUp()) {
+    forEach([&](duPlugin* plugin) {
         if (plugin == target) {
             if (IsValidPlugin(plugin) && IsShownWithAncestors(plugin)) Insert(plugin);
         } else if (meets(plugin)) {
             Insert(plugin);
         }
-    }
+    });
+}
+
+duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
+    Fill([&all](auto visit) { all.ForEachBottomUp(visit); }, target, area);
+}
+
+duRedrawLayer::duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area) {
+    Fill(
+        [&candidates](auto visit) {
+            for (duPlugin* plugin : candidates)
+                visit(plugin);
+        },
+        target, area);
 }

@@ -22,9 +22,23 @@ public:
     std::vector<duPlugin*> TopDown() const;
     // Painting order: layers last to first, each layer first to last.
     std::vector<duPlugin*> BottomUp() const;
+    // Calls `visit(plugin)` in painting order without making a list; the list must not change
+    // meanwhile.
+    template <class Visit>
+    void ForEachBottomUp(Visit visit) const {
+        for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+            for (duPlugin* plugin : layer->plugins)
+                visit(plugin);
+        }
+    }
 
     size_t LayerCount() const { return layers_.size(); }
     bool Empty() const { return layers_.empty(); }
+
+protected:
+    // A window's list counts its changes as changes of the plugins' places; a redraw layer, a
+    // passing selection of it, does not.
+    bool tracksPlacement_ = true;
 
 private:
     struct Layer {
@@ -39,4 +53,11 @@ private:
 class duRedrawLayer : public duZorderList {
 public:
     duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area);
+    // The same from `candidates`, in painting order, which hold at least every plugin of the
+    // window's list whose rectangle meets the area.
+    duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area);
+
+private:
+    template <class ForEach>
+    void Fill(ForEach forEach, duPlugin* target, const RECT& area);
 };
