@@ -4,6 +4,8 @@
 // drawn from a stale copy, and the picture cache stays within its budget.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -266,6 +268,63 @@ TEST_F(DirectPictureTest, ChangedPicturesAreNotDrawnFromStaleCopies) {
         ExpectSamePixels(std::mt19937(1), DcSetup{}, change.how,
                          [&](HDC dc) { DuDrawImageMode(dc, raw.get(), target, source, L"stretch", parts, 255); });
     }
+}
+
+// A pointer to the pixels kept by the caller may be written through at any time: after it was handed
+// out, nothing made from the picture is kept.
+TEST_F(DirectPictureTest, APictureWrittenThroughAKeptPointerIsNotDrawnFromACopy) {
+    const RECT target = {0, 0, 50, 40};
+    const RECT source = {0, 0, raw->GetWidth(), raw->GetHeight()};
+    auto* kept = static_cast<DWORD*>(raw->GetBits());
+    Surface first(kWidth, kHeight, true);
+    DuDrawImageMode(first.dc(), raw.get(), target, source, L"stretch", DuPaintParts{}, 255);
+    for (int i = 0; i < raw->GetWidth() * raw->GetHeight(); ++i)
+        kept[i] = 0xFF00FF00;
+    ExpectSamePixels(std::mt19937(2), DcSetup{}, "after writing through the kept pointer",
+                     [&](HDC dc) { DuDrawImageMode(dc, raw.get(), target, source, L"stretch", DuPaintParts{}, 255); });
+}
+
+// One large scaled item is drawn without pushing the small kept ones out.
+TEST_F(DirectPictureTest, ALargeScaledItemLeavesTheSmallCopiesKept) {
+    drawing::PixelCache& cache = drawing::PictureCache();
+    cache.Clear();
+    Surface surface(kWidth, kHeight, true);
+    const RECT source = {0, 0, images[0]->GetWidth(), images[0]->GetHeight()};
+    for (int size = 10; size < 50; ++size) {
+        const RECT target = {0, 0, size, size / 2 + 5};
+        DuDrawImageMode(surface.dc(), images[0], target, source, L"stretch", DuPaintParts{}, 255);
+    }
+    const size_t small = cache.count();
+    ASSERT_GE(small, 40u);
+    const RECT background = {0, 0, 1280, 800};
+    DuDrawImageMode(surface.dc(), images[0], background, source, L"stretch", DuPaintParts{}, 255);
+    EXPECT_EQ(cache.count(), small);
+}
+
+// The row order of a bottom-up section cannot be told from a draw clipped to its middle row (an odd
+// height stores that row at the same place either way); what the next draw finds must still be right.
+TEST_F(DirectDrawingTest, AMiddleRowDrawTellsNothingOfTheRowOrder) {
+    Surface surface(4, 5, false);
+    IntersectClipRect(surface.dc(), 0, 2, 4, 3);
+    ASSERT_TRUE(drawing::FillSolidAlpha(surface.dc(), RECT{0, 0, 4, 5}, RGB(255, 0, 0), 255));
+    SelectClipRgn(surface.dc(), nullptr);
+    static_cast<void>(drawing::FillSolidAlpha(surface.dc(), RECT{0, 0, 4, 1}, RGB(0, 0, 255), 255));
+    EXPECT_EQ(surface.At(0, 0), 0xFF0000FFu);  // the top row, as seen from the top
+    EXPECT_EQ(surface.At(0, 4), 0u);
+    EXPECT_EQ(surface.At(0, 2), 0xFFFF0000u);
+}
+
+// A font GDI no longer knows: the text is drawn as GDI draws it (in the device context's font).
+TEST_F(DirectDrawingTest, ATextWithAGoneFontIsDrawnTheGdiWay) {
+    LOGFONTW description = {};
+    description.lfHeight = 14;
+    wcscpy(description.lfFaceName, L"Tahoma");
+    HFONT gone = CreateFontIndirectW(&description);
+    ASSERT_NE(gone, nullptr);
+    DeleteObject(gone);
+    ExpectSamePixels(std::mt19937(3), DcSetup{}, "a deleted font", [&](HDC dc) {
+        DuDrawText32(dc, L"Hello", RECT{2, 2, 90, 30}, gone, RGB(255, 255, 255), DT_SINGLELINE);
+    });
 }
 
 TEST_F(DirectPictureTest, ThePictureCacheStaysWithinItsBudget) {

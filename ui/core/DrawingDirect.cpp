@@ -83,15 +83,20 @@ constexpr int kKnownSurfaces = 8;
 thread_local KnownSurface t_surfaces[kKnownSurfaces];
 thread_local unsigned t_nextKnown = 0;
 
-// Asks for the row order of a section whose clip (device) is not empty.
-bool ProbeTopDown(HDC hdc, DWORD* bits, int width, int height, POINT offset, const RECT& clip) {
+// The row order of a section, as the probe finds it.
+enum class RowOrder { kTopDown, kBottomUp, kEither };
+
+// Asks for the row order of a section whose clip (device) is not empty. kEither: the clip is the
+// single middle row of an odd height, which both orders store at the same place, so this draw may
+// go either way but nothing is learnt about the section.
+RowOrder ProbeTopDown(HDC hdc, DWORD* bits, int width, int height, POINT offset, const RECT& clip) {
     const int x = clip.left;
     int y = clip.top;
     if (height - 1 - y == y) {
         if (y + 1 < clip.bottom) {
             ++y;
         } else {
-            return true;  // a single middle row: both orders store it at the same place
+            return RowOrder::kEither;
         }
     }
     DWORD& topDown = bits[static_cast<size_t>(y) * width + x];
@@ -102,7 +107,7 @@ bool ProbeTopDown(HDC hdc, DWORD* bits, int width, int height, POINT offset, con
     const COLORREF seen = GetPixel(hdc, x - offset.x, y - offset.y);
     topDown = savedTop;
     bottomUp = savedBottom;
-    return seen == RGB(0x12, 0x34, 0x56);
+    return seen == RGB(0x12, 0x34, 0x56) ? RowOrder::kTopDown : RowOrder::kBottomUp;
 }
 
 }  // namespace
@@ -207,9 +212,10 @@ bool OpenDirectTarget(HDC hdc, DirectTarget* target) {
             return known.topDown;
         }
     }
+    const RowOrder order = ProbeTopDown(hdc, target->bits, target->width, target->height, target->offset, target->clip);
+    if (order == RowOrder::kEither) return true;  // not kept: the next draw asks again
     KnownOrder& entry = t_known[t_nextKnown++ % 4];
-    entry = KnownOrder{bitmap, target->bits, target->width, target->height,
-                       ProbeTopDown(hdc, target->bits, target->width, target->height, target->offset, target->clip)};
+    entry = KnownOrder{bitmap, target->bits, target->width, target->height, order == RowOrder::kTopDown};
     return entry.topDown;
 }
 

@@ -196,8 +196,10 @@ bool ForEachPiece(LPCWSTR mode, const RECT& d, const RECT& s, const DuPaintParts
     return true;
 }
 
-// Scaled blocks above this many pixels are not kept: they are blended by GDI each time, as before.
-constexpr long long kMaxKeptScaledPixels = 1LL << 20;
+// Scaled blocks above this many pixels (half a megabyte, an eighth of the picture cache's budget)
+// are not kept: they are blended by GDI each time, as before. A larger block would push most others
+// out of the cache each time it is made.
+constexpr long long kMaxKeptScaledPixels = 1LL << 17;
 
 // Draws the blocks of one picture straight into the target's pixels. Unscaled blocks are blended
 // from the picture itself; a scaled block is scaled once by GDI's own AlphaBlend onto transparent
@@ -220,7 +222,8 @@ public:
     // (nothing drawn) when that does not hold or the item is too large to keep.
     bool BlendWhole(LPCWSTR mode, const RECT& d, const RECT& s, const DuPaintParts& parts) {
         const int w = d.right - d.left, h = d.bottom - d.top;
-        if (!pixels_ || alpha_ <= 0 || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxKeptScaledPixels)
+        if (!pixels_ || alpha_ <= 0 || w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxKeptScaledPixels ||
+            !image_->KeepsCopies())
             return false;
         // The key is the item's geometry and the mode's text as given: whether the item can be kept
         // whole follows from it, so a kept item is drawn without asking again.
@@ -257,7 +260,8 @@ public:
         RECT visible = {};
         if (!drawing::VisiblePart(target_, RECT{x, y, x + w, y + h}, &visible)) return true;
         std::shared_ptr<const drawing::PixelBlock> scaled;
-        if (static_cast<long long>(w) * h <= kMaxKeptScaledPixels) scaled = Scaled(w, h, sx, sy, sw, sh);
+        if (static_cast<long long>(w) * h <= kMaxKeptScaledPixels && image_->KeepsCopies())
+            scaled = Scaled(w, h, sx, sy, sw, sh);
         if (!scaled) {
             // Too large to keep (or no memory for it): GDI blends it, as the GDI way does.
             if (!fallback_) fallback_ = std::make_unique<ImageBlender>(hdc_, image_, alpha_);
@@ -489,11 +493,12 @@ bool RenderTextBlock(const DWORD* background, int width, int height, LPCWSTR tex
 // pixel by pixel (each pixel's result depends on the glyph and the pixel beneath it alone), so over a
 // background of one colour the block is rendered over that colour everywhere and kept once for every
 // clip: a label cut by the edge of a scrolled view still comes from the cache.
-void DrawTextDirect(const drawing::DirectTarget& target, HDC hdc, LPCWSTR text, size_t length, const RECT& block,
+// False when the block cannot be kept (a font GDI does not know): the caller then draws the GDI way.
+bool DrawTextDirect(const drawing::DirectTarget& target, HDC hdc, LPCWSTR text, size_t length, const RECT& block,
                     HFONT font, COLORREF color, UINT flags) {
     const int width = block.right - block.left, height = block.bottom - block.top;
     RECT visible = {};
-    if (!drawing::VisiblePart(target, block, &visible)) return;
+    if (!drawing::VisiblePart(target, block, &visible)) return true;
     const int left = block.left + target.offset.x, top = block.top + target.offset.y;
     const DWORD first = target.bits[static_cast<size_t>(visible.top) * target.stride + visible.left];
     bool uniform = true;
@@ -507,7 +512,7 @@ void DrawTextDirect(const drawing::DirectTarget& target, HDC hdc, LPCWSTR text, 
         }
     }
     std::string key(1, uniform ? 'U' : 'T');
-    if (!AppendTextKey(key, hdc, font, color, flags, width, height)) return;
+    if (!AppendTextKey(key, hdc, font, color, flags, width, height)) return false;
     AppendText(key, text, length);
     const size_t backgroundAt = key.size();
     if (uniform) {
@@ -529,10 +534,11 @@ void DrawTextDirect(const drawing::DirectTarget& target, HDC hdc, LPCWSTR text, 
         std::vector<DWORD> under(static_cast<size_t>(width) * height, first);
         if (!uniform) std::memcpy(under.data(), &key[backgroundAt], under.size() * sizeof(DWORD));
         drawing::PixelBlock fresh;
-        if (!RenderTextBlock(under.data(), width, height, text, font, color, flags, &fresh)) return;
+        if (!RenderTextBlock(under.data(), width, height, text, font, color, flags, &fresh)) return false;
         rendered = drawing::TextCache().Insert(std::move(key), std::move(fresh));
     }
     drawing::CopyPixels(target, block.left, block.top, width, height, rendered->pixels.data(), width);
+    return true;
 }
 
 }  // namespace
@@ -587,8 +593,8 @@ void DuDrawText32(HDC hdc, LPCWSTR text, const RECT& rect, HFONT font, COLORREF 
     block.bottom = block.top + height;
     const UINT drawFlags = singleLine ? DT_SINGLELINE : (DT_WORDBREAK | (format & (DT_CENTER | DT_RIGHT)));
 
-    if (fast && static_cast<long long>(width) * height <= kMaxKeptTextPixels) {
-        DrawTextDirect(direct, hdc, text, length, block, font, color, drawFlags);
+    if (fast && static_cast<long long>(width) * height <= kMaxKeptTextPixels &&
+        DrawTextDirect(direct, hdc, text, length, block, font, color, drawFlags)) {
         return;
     }
     if (drawing::IsDib32(hdc)) {

@@ -167,6 +167,7 @@ void duWindowContext::Detach() {
     timers_.Clear(windowLives);
     router_.DropCapture(windowLives);
     toolTip_.Destroy();
+    painter_.ForgetScreenDC();
     RemoveContextProperty();
     if (!subclassed_) return;
     subclassed_ = false;

@@ -33,6 +33,9 @@ WindowPainter::WindowPainter(HWND hwnd, const PluginHost& host, const duZorderLi
 bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, POINT origin, const RECT& area) {
     const HWND hwnd = hwnd_;
     const PluginHost* host = &host_;
+    // The window bitmap's device context is kept from paint to paint: what a plugin leaves in it
+    // (a font, a mode) goes with the pass.
+    const int saved = SaveDC(dc);
     for (duPlugin* plugin : plugins) {
         if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) continue;
         const RECT visible = VisibleRectOf(plugin);
@@ -49,6 +52,7 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
         plugin->DrawObject(dc);
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;  // a plugin's painting took the window away
     }
+    if (saved) RestoreDC(dc, saved);
     SetViewportOrgEx(dc, 0, 0, nullptr);
     SelectClipRgn(dc, nullptr);
     return true;
@@ -78,6 +82,10 @@ const std::vector<duPlugin*>& WindowPainter::CandidatesFor(duPlugin* target, con
 HDC WindowPainter::ScreenDC() {
     if (!screen_ || !*screen_) screen_ = std::make_unique<win32::window_dc>(hwnd_);
     return screen_->get();
+}
+
+void WindowPainter::ForgetScreenDC() {
+    screen_.reset();
 }
 
 void WindowPainter::FullPaint(HDC target) {
@@ -167,7 +175,12 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     // window can be, so a window without one spares the calls).
     const bool caret = caret_.IsSystemCaret();
     if (caret) ::HideCaret(hwnd_);
-    if (const HDC screen = ScreenDC())
+    // A class device context is shared by every window of the class and follows the last one that
+    // asked for it: it is asked for each time rather than kept.
+    if (classDC_ < 0) classDC_ = (GetClassLongPtrW(hwnd_, GCL_STYLE) & CS_CLASSDC) ? 1 : 0;
+    std::unique_ptr<win32::window_dc> once;
+    if (classDC_) once = std::make_unique<win32::window_dc>(hwnd_);
+    if (const HDC screen = classDC_ ? once->get() : ScreenDC())
         BitBlt(screen, area.left, area.top, Width(area), Height(area), dc, area.left - origin.x, area.top - origin.y,
                SRCCOPY);
     if (caret) ::ShowCaret(hwnd_);

@@ -30,6 +30,8 @@ public:
     bool RedrawPlugin(duPlugin* plugin);
     // Paints the whole client area into `target` without touching the window or its bitmap.
     void PrintClient(HDC target);
+    // Lets go of the kept device context of the window (the window is detached).
+    void ForgetScreenDC();
 
 private:
     // The window's device context, kept from the first partial redraw on: getting one costs more
@@ -55,6 +57,7 @@ private:
     WindowBitmap& bitmap_;
     Caret& caret_;
     std::unique_ptr<win32::window_dc> screen_;
+    int classDC_ = -1;  // whether the window's class shares one device context (-1: not asked yet)
     // Every plugin of the window's list with its rectangle, in painting order, as of placement
     // generation placedGeneration_ (0: never made). A partial redraw finds its plugins in this
     // compact table instead of asking each plugin.

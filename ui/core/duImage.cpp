@@ -155,6 +155,7 @@ HBITMAP duImage::DrawingBitmap() const {
 
 void duImage::Clear() {
     ContentChanged();
+    exposed_ = false;  // the frames handed out go with it
     frames_.clear();
     hls_.clear();
     width_ = height_ = 0;
@@ -288,27 +289,32 @@ BOOL duImage::LoadFromStream(IStream* stream) {
 
 // The first frame's pixels or bitmap leave the image writable: what was copied from them may be
 // stale from now on.
+void duImage::Exposed() {
+    ContentChanged();
+    exposed_ = true;
+}
+
 void* duImage::GetBits() {
     if (frames_.empty()) return nullptr;
-    ContentChanged();
+    Exposed();
     return frames_[0].bits;
 }
 
 HBITMAP duImage::GetHBitmap() {
     if (frames_.empty()) return nullptr;
-    ContentChanged();
+    Exposed();
     return frames_[0].bitmap.get();
 }
 
 HBITMAP duImage::GetFrameBitmap(int index) {
     if (index < 0 || index >= GetFrameCount()) return nullptr;
-    if (index == 0) ContentChanged();
+    if (index == 0) Exposed();
     return frames_[index].bitmap.get();
 }
 
 void* duImage::GetFrameBits(int index) {
     if (index < 0 || index >= GetFrameCount()) return nullptr;
-    if (index == 0) ContentChanged();
+    if (index == 0) Exposed();
     return frames_[index].bits;
 }
 

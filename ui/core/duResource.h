@@ -166,6 +166,9 @@ public:
     const DWORD* DrawingPixels() const;
     HBITMAP DrawingBitmap() const;
     unsigned long long ContentId() const { return contentId_; }
+    // False once the first frame's pixels or bitmap were handed out: whoever holds them may write
+    // into them at any time, so nothing made from them is kept.
+    bool KeepsCopies() const { return !exposed_; }
 
 protected:
     ~duImage();
@@ -180,6 +183,8 @@ private:
     void Clear();
     // Takes a new content id and drops what the drawing code kept of the old content.
     void ContentChanged();
+    // The first frame's pixels or bitmap go out: the content may change at any time from now on.
+    void Exposed();
     // Appends a zero-filled frame of the image's size.
     Frame* AddFrame(int delay);
     // A new image of the given size named with a random text, made through the manager.
@@ -191,4 +196,5 @@ private:
     std::vector<Frame> frames_;  // frames_[0] is the picture's main bitmap
     std::vector<BYTE> hls_;      // hue, saturation, lightness per pixel after PrepareHLS
     unsigned long long contentId_;
+    bool exposed_ = false;
 };

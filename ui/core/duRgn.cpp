@@ -115,14 +115,17 @@ HRGN duRgn::CreateStyleRgn(int width, int height) {
     }
     if (!item) return nullptr;
     auto* image = static_cast<duImage*>(manager->GetResObj(item->GetPicFile(), DURES_IMAGE));
-    if (!image || !image->GetBits()) return nullptr;
+    // Read through the drawing code's view: handing the pixels out would stop the picture's copies
+    // from being kept.
+    const DWORD* pixels = image ? image->DrawingPixels() : nullptr;
+    if (!pixels) return nullptr;
 
-    if (!alphaRgn_ || alphaRgnSource_ != image->GetBits()) {
+    if (!alphaRgn_ || alphaRgnSource_ != pixels) {
         pictureWidth_ = image->GetWidth();
         pictureHeight_ = image->GetHeight();
         GdiFlush();
-        alphaRgn_.reset(OpaqueRegion(static_cast<const DWORD*>(image->GetBits()), pictureWidth_, pictureHeight_));
-        alphaRgnSource_ = image->GetBits();
+        alphaRgn_.reset(OpaqueRegion(pixels, pictureWidth_, pictureHeight_));
+        alphaRgnSource_ = pixels;
         if (!alphaRgn_) return nullptr;
     }
 
