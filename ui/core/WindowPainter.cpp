@@ -33,9 +33,6 @@ WindowPainter::WindowPainter(HWND hwnd, const PluginHost& host, const duZorderLi
 bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, POINT origin, const RECT& area) {
     const HWND hwnd = hwnd_;
     const PluginHost* host = &host_;
-    // The window bitmap's device context is kept from paint to paint: what a plugin leaves in it
-    // (a font, a mode) goes with the pass.
-    const int saved = SaveDC(dc);
     for (duPlugin* plugin : plugins) {
         if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) continue;
         const RECT visible = VisibleRectOf(plugin);
@@ -52,7 +49,6 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
         plugin->DrawObject(dc);
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;  // a plugin's painting took the window away
     }
-    if (saved) RestoreDC(dc, saved);
     SetViewportOrgEx(dc, 0, 0, nullptr);
     SelectClipRgn(dc, nullptr);
     return true;
@@ -93,7 +89,13 @@ void WindowPainter::FullPaint(HDC target) {
     GetClientRect(hwnd_, &client);
     if (!bitmap_.Prepare(Width(client), Height(client))) return;
     const HDC dc = bitmap_.dc();
-    if (!PaintPlugins(dc, plugins_.BottomUp(), POINT{0, 0}, client)) return;
+    // The window bitmap's device context is kept from paint to paint: a full paint puts back
+    // whatever a plugin left in it (a font, a mode). Partial redraws spare the cost (a saved state
+    // is dear under Wine); the library's own controls put back what they select.
+    const int saved = SaveDC(dc);
+    const bool painted = PaintPlugins(dc, plugins_.BottomUp(), POINT{0, 0}, client);
+    if (saved && painted) RestoreDC(dc, saved);
+    if (!painted) return;
     GdiFlush();
     if (bitmap_.IsLayered()) {
         // The new frame has no caret in it; the blink puts it back.
