@@ -399,9 +399,7 @@ void MultiLineModel::MoveLines(int count, bool extend) {
     if (target != line) caret_ = CharInLine(target, goalX_, &afterWrap_);
     if (!extend) anchor_ = caret_;
     // The goal column outlives the move: the next Up or Down keeps it.
-    const int goal = goalX_;
     ScrollIntoView();
-    goalX_ = goal;
     PlaceCaret();
     Repaint();
 }

@@ -48,8 +48,6 @@ public:
     // view follows the caret. Each breaks the lines again.
     void SetScrolling(bool vertical, bool horizontal);
     bool WordWrap() const { return wrap_; }
-    bool ScrollsVertically() const { return vertical_; }
-    bool ScrollsHorizontally() const { return horizontal_; }
 
     const std::vector<Line>& Lines() const { return lines_; }
     int LineCount() const { return static_cast<int>(lines_.size()); }

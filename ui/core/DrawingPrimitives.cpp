@@ -309,26 +309,13 @@ private:
     // The item composed by GDI onto transparent black at its size, kept under `name`.
     std::shared_ptr<const drawing::PixelBlock> ComposeWhole(LPCWSTR mode, int w, int h, const RECT& s,
                                                             const DuPaintParts& parts, std::string_view name) {
-        void* bits = nullptr;
-        drawing::UniqueBitmap surface(drawing::CreateDib32(w, h, &bits));
-        MemoryDC dc;
-        if (!surface || !dc.get()) return nullptr;
-        {
-            SelectIn select(dc.get(), surface.get());
-            ImageBlender blender(dc.get(), image_, 255);
+        return KeepDrawn(w, h, name, [&](ImageBlender& blender) {
             ForEachPiece(mode, RECT{0, 0, w, h}, s, parts,
                          [&](int x, int y, int pw, int ph, int sx, int sy, int sw, int sh) {
                              blender.Blend(x, y, pw, ph, sx, sy, sw, sh);
                          });
-            GdiFlush();
-        }
-        drawing::PixelBlock block;
-        block.width = w;
-        block.height = h;
-        const auto* from = static_cast<const DWORD*>(bits);
-        block.pixels.assign(from, from + static_cast<size_t>(w) * h);
-        block.Classify();
-        return drawing::PictureCache().Insert(std::string(name), std::move(block), image_->ContentId());
+            return true;
+        });
     }
 
     std::shared_ptr<const drawing::PixelBlock> Scaled(int w, int h, int sx, int sy, int sw, int sh) {
@@ -340,7 +327,13 @@ private:
         std::memcpy(key + 1 + sizeof(id), numbers, sizeof(numbers));
         const std::string_view name(key, sizeof(key));
         if (auto found = drawing::PictureCache().Find(name)) return found;
+        return KeepDrawn(w, h, name, [&](ImageBlender& blender) { return blender.Blend(0, 0, w, h, sx, sy, sw, sh); });
+    }
 
+    // What `draw` blends from the picture (at full alpha) onto a w x h surface of transparent black,
+    // kept in the picture cache under `name`; null when the surface cannot be made or `draw` fails.
+    template <class Draw>
+    std::shared_ptr<const drawing::PixelBlock> KeepDrawn(int w, int h, std::string_view name, Draw draw) {
         void* bits = nullptr;
         drawing::UniqueBitmap surface(drawing::CreateDib32(w, h, &bits));
         MemoryDC dc;
@@ -348,7 +341,7 @@ private:
         {
             SelectIn select(dc.get(), surface.get());
             ImageBlender blender(dc.get(), image_, 255);
-            if (!blender.Blend(0, 0, w, h, sx, sy, sw, sh)) return nullptr;
+            if (!draw(blender)) return nullptr;
             GdiFlush();
         }
         drawing::PixelBlock block;
