@@ -6,7 +6,8 @@
 #include "duStyle.h"
 
 void DrawPluginDefault(duPlugin* plugin, HDC hdc) {
-    if (!plugin || !hdc || !IsValidPlugin(plugin)) return;
+    if (!plugin || !hdc) return;
+    // Null for a plugin that is not valid: nothing of it is read then.
     duResManager* resources = ResManagerOfPlugin(plugin);
     LPCWSTR styleName = resources ? plugin->GetStyle() : nullptr;
     if (!styleName || !*styleName) return;

@@ -1,9 +1,11 @@
 #include "DrawingDirect.h"
 
+#include <emmintrin.h>
 #include <intrin.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace drawing {
 
@@ -38,6 +40,37 @@ inline DWORD BlendPixelAlpha(DWORD destination, DWORD source, DWORD alpha) {
            (g + Div255(((destination >> 8) & 0xFF) * inverse + 127)) << 8 |
            (r + Div255(((destination >> 16) & 0xFF) * inverse + 127)) << 16 |
            (a + Div255((destination >> 24) * inverse + 127)) << 24;
+}
+
+// The vector loops need SSE2: always there on x86-64, asked for on 32-bit x86.
+#if defined(__x86_64__)
+#define DRAWING_SSE2
+const bool g_sse2 = true;
+#else
+#define DRAWING_SSE2 __attribute__((target("sse2")))
+const bool g_sse2 = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != FALSE;
+#endif
+
+// From this many pixels on, a row goes by the string store or the C library.
+constexpr int kLongRow = 256;
+
+DRAWING_SSE2 void FillRowVector(DWORD* to, int count, DWORD pixel) {
+    const __m128i value = _mm_set1_epi32(static_cast<int>(pixel));
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), value);
+    for (; x < count; ++x)
+        to[x] = pixel;
+}
+
+DRAWING_SSE2 void CopyRowVector(DWORD* to, const DWORD* from, int count) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
+    }
+    for (; x < count; ++x)
+        to[x] = from[x];
 }
 
 void BlendRow(DWORD* to, const DWORD* from, int count) {
@@ -78,6 +111,7 @@ struct KnownSurface {
     DWORD* bits = nullptr;
     int width = 0;
     int height = 0;
+    bool inPass = false;  // a SurfacePass vouches for the selected bitmap
 };
 constexpr int kKnownSurfaces = 8;
 thread_local KnownSurface t_surfaces[kKnownSurfaces];
@@ -150,14 +184,38 @@ void ForgetSurface(HDC dc) {
     }
 }
 
+namespace {
+
+KnownSurface* FindSurface(HDC dc) {
+    for (KnownSurface& surface : t_surfaces) {
+        if (surface.dc == dc) return &surface;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SurfacePass::SurfacePass(HDC dc) : dc_(dc) {
+    if (KnownSurface* surface = dc ? FindSurface(dc) : nullptr) {
+        was_ = surface->inPass;
+        surface->inPass = true;
+    }
+}
+
+SurfacePass::~SurfacePass() {
+    // The surface may have been forgotten or replaced meanwhile: only a known one is touched.
+    if (KnownSurface* surface = dc_ ? FindSurface(dc_) : nullptr) surface->inPass = was_;
+}
+
 bool OpenDirectTarget(HDC hdc, DirectTarget* target) {
     if (!hdc || !target || !DirectDrawingEnabled()) return false;
     if (GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE || GetLayout(hdc) != 0) return false;
-    HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
-    const KnownSurface* known = nullptr;
-    for (const KnownSurface& surface : t_surfaces) {
-        if (surface.dc == hdc && surface.bitmap == bitmap && bitmap) known = &surface;
-    }
+    // GDI batches the drawing calls that return a Boolean until a call that returns anything else:
+    // GetClipBox and GetObjectW below are such calls, so every pending GDI drawing on the surface is
+    // done before its pixels are touched, without a GdiFlush of its own.
+    const KnownSurface* known = FindSurface(hdc);
+    HGDIOBJ bitmap = known && known->inPass ? known->bitmap : GetCurrentObject(hdc, OBJ_BITMAP);
+    if (known && (known->bitmap != bitmap || !bitmap)) known = nullptr;
     if (known) {
         POINT viewport = {};
         POINT window = {};
@@ -165,7 +223,6 @@ bool OpenDirectTarget(HDC hdc, DirectTarget* target) {
         if (!GetViewportOrgEx(hdc, &viewport) || !GetWindowOrgEx(hdc, &window)) return false;
         const int kind = GetClipBox(hdc, &clip);
         if (kind == ERROR || kind == COMPLEXREGION) return false;
-        GdiFlush();
         target->bits = known->bits;
         target->width = target->stride = known->width;
         target->height = known->height;
@@ -192,7 +249,6 @@ bool OpenDirectTarget(HDC hdc, DirectTarget* target) {
     const int kind = GetClipBox(hdc, &clip);
     if (kind == ERROR || kind == COMPLEXREGION) return false;
 
-    GdiFlush();
     target->bits = static_cast<DWORD*>(section.dsBm.bmBits);
     target->width = section.dsBm.bmWidth;
     target->height = section.dsBm.bmHeight;
@@ -266,10 +322,30 @@ void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& bloc
         if (constant != 255) {
             BlendRowAlpha(to, from, count, constant);
         } else if (kind == PixelBlock::kOpaqueRow) {
-            std::copy(from, from + count, to);
+            CopyRow(to, from, count);
         } else {
             BlendRow(to, from, count);
         }
+    }
+}
+
+void FillRow(DWORD* to, int count, DWORD pixel) {
+    if (count <= 0) return;
+    if (count >= kLongRow) {
+        __stosd(reinterpret_cast<unsigned long*>(to), pixel, static_cast<size_t>(count));
+    } else if (g_sse2) {
+        FillRowVector(to, count, pixel);
+    } else {
+        std::fill_n(to, count, pixel);
+    }
+}
+
+void CopyRow(DWORD* to, const DWORD* from, int count) {
+    if (count <= 0) return;
+    if (count >= kLongRow || !g_sse2) {
+        std::memcpy(to, from, static_cast<size_t>(count) * sizeof(DWORD));
+    } else {
+        CopyRowVector(to, from, count);
     }
 }
 
@@ -281,8 +357,7 @@ void CopyPixels(const DirectTarget& target, int x, int y, int w, int h, const DW
     const int skipY = device.top - (y + target.offset.y);
     for (int row = device.top; row < device.bottom; ++row) {
         const DWORD* from = source + static_cast<ptrdiff_t>(row - device.top + skipY) * sourceStride + skipX;
-        std::copy(from, from + (device.right - device.left),
-                  target.bits + static_cast<size_t>(row) * target.stride + device.left);
+        CopyRow(target.bits + static_cast<size_t>(row) * target.stride + device.left, from, device.right - device.left);
     }
 }
 
@@ -291,11 +366,9 @@ void FillPixels(const DirectTarget& target, const RECT& rect, DWORD pixel) {
     if (pixel == 0 || !VisiblePart(target, rect, &device)) return;
     const int count = device.right - device.left;
     if (pixel >= 0xFF000000) {
-        // An opaque colour replaces every pixel: the string store fills at the speed of memset.
-        for (int row = device.top; row < device.bottom; ++row) {
-            DWORD* to = target.bits + static_cast<size_t>(row) * target.stride + device.left;
-            __stosd(reinterpret_cast<unsigned long*>(to), pixel, static_cast<size_t>(count));
-        }
+        // An opaque colour replaces every pixel.
+        for (int row = device.top; row < device.bottom; ++row)
+            FillRow(target.bits + static_cast<size_t>(row) * target.stride + device.left, count, pixel);
         return;
     }
     // Every channel of the destination maps through the same sum: one table per channel value.

@@ -63,10 +63,31 @@ void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& bloc
 void KnowSurface(HDC dc, HBITMAP bitmap, DWORD* bits, int width, int height);
 void ForgetSurface(HDC dc);
 
+// While a SurfacePass of a known surface's device context lives, its owner vouches that the
+// surface stays selected into it (the owner paints the surface and then copies it, so it relies on
+// that itself): OpenDirectTarget then does not ask GDI which bitmap is selected. Passes nest.
+class SurfacePass {
+public:
+    explicit SurfacePass(HDC dc);
+    ~SurfacePass();
+    SurfacePass(const SurfacePass&) = delete;
+    SurfacePass& operator=(const SurfacePass&) = delete;
+
+private:
+    HDC dc_;
+    bool was_ = false;  // whether an enclosing pass vouched already
+};
+
 // Copies a block of pixels unchanged onto the logical rectangle at (x, y) of size w x h, clipped.
 void CopyPixels(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride);
 
 // Blends the one premultiplied pixel `pixel` over every pixel of the logical rectangle, clipped.
 void FillPixels(const DirectTarget& target, const RECT& rect, DWORD pixel);
+
+// Sets `count` pixels from `to` on to `pixel`, and copies `count` pixels (the two rows do not
+// overlap). Rows of a button's width are the common case: they go by vector stores, which start
+// far faster than the string store or a call into the C library; long rows go by those.
+void FillRow(DWORD* to, int count, DWORD pixel);
+void CopyRow(DWORD* to, const DWORD* from, int count);
 
 }  // namespace drawing

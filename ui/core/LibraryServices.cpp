@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <memory>
-#include <set>
+#include <unordered_set>
 
 #include "LibraryInit.h"
 #include "TypeInfo.h"
@@ -14,8 +14,9 @@ constexpr size_t kTraceChars = 512;
 constexpr UINT kFirstTimerId = 3840;
 
 HMODULE g_module = nullptr;
-// The process-wide registry of valid plugins; exists while the library is started.
-std::unique_ptr<std::set<const duPlugin*>> g_plugins;
+// The process-wide registry of valid plugins; exists while the library is started. Asked several
+// times for every plugin painted, so a hashed set rather than a tree.
+std::unique_ptr<std::unordered_set<const duPlugin*>> g_plugins;
 int g_traceCount = 0;
 UINT g_nextTimerId = kFirstTimerId;
 
@@ -28,7 +29,7 @@ std::function<void(const wchar_t*)>& TraceSink() {
 
 void LibraryInit(HMODULE module) {
     g_module = module;
-    if (!g_plugins) g_plugins = std::make_unique<std::set<const duPlugin*>>();
+    if (!g_plugins) g_plugins = std::make_unique<std::unordered_set<const duPlugin*>>();
 }
 
 void LibraryShutdown() {

@@ -1,9 +1,8 @@
 #include "WindowPainter.h"
 
-#include <cstring>
-
 #include "AttachedWindows.h"
 #include "Caret.h"
+#include "DrawingDirect.h"
 #include "DrawingHandles.h"
 #include "LibraryServices.h"
 #include "PluginPlacement.h"
@@ -33,6 +32,7 @@ WindowPainter::WindowPainter(HWND hwnd, const PluginHost& host, const duZorderLi
 bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, POINT origin, const RECT& area) {
     const HWND hwnd = hwnd_;
     const PluginHost* host = &host_;
+    RECT clipped{};  // the device clip set for the plugin before, empty before the first
     for (duPlugin* plugin : plugins) {
         if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) continue;
         const RECT visible = VisibleRectOf(plugin);
@@ -42,10 +42,19 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
         plugin->GetRect(&rect);
         // The origin moves to the plugin's corner and the clip is its visible part in the plugin's
         // own coordinates: the plugin paints at (0, 0) and cannot reach outside what shows of it.
-        SelectClipRgn(dc, nullptr);
-        SetViewportOrgEx(dc, rect.left - origin.x, rect.top - origin.y, nullptr);
-        IntersectClipRect(dc, clip.left - rect.left, clip.top - rect.top, clip.right - rect.left,
-                          clip.bottom - rect.top);
+        const POINT corner{rect.left - origin.x, rect.top - origin.y};
+        SetViewportOrgEx(dc, corner.x, corner.y, nullptr);
+        // Plugins that show the same part as the one before (a button over its background) keep
+        // that clip when the clip box tells that the painting before left it as it was set.
+        RECT device{clip.left - origin.x, clip.top - origin.y, clip.right - origin.x, clip.bottom - origin.y};
+        RECT box{};
+        if (!EqualRect(&device, &clipped) || GetClipBox(dc, &box) != SIMPLEREGION ||
+            !(OffsetRect(&box, corner.x, corner.y) && EqualRect(&box, &device))) {
+            SelectClipRgn(dc, nullptr);
+            IntersectClipRect(dc, clip.left - rect.left, clip.top - rect.top, clip.right - rect.left,
+                              clip.bottom - rect.top);
+            clipped = device;
+        }
         plugin->DrawObject(dc);
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;  // a plugin's painting took the window away
     }
@@ -75,6 +84,20 @@ const std::vector<duPlugin*>& WindowPainter::CandidatesFor(duPlugin* target, con
     return candidates_;
 }
 
+std::shared_ptr<const std::vector<duPlugin*>> WindowPainter::PaintListFor(duPlugin* target, const RECT& area) {
+    for (const KeptList& kept : kept_) {
+        if (kept.plugins && kept.target == target && kept.generation == placement::generation &&
+            EqualRect(&kept.area, &area)) {
+            return kept.plugins;
+        }
+    }
+    const duRedrawLayer layer(CandidatesFor(target, area), target, area);
+    auto plugins = std::make_shared<const std::vector<duPlugin*>>(layer.BottomUp());
+    // The placement count is read after the layer is made: making it moves no plugin.
+    kept_[nextKept_++ % kKeptLists] = KeptList{target, area, placement::generation, plugins};
+    return plugins;
+}
+
 HDC WindowPainter::ScreenDC() {
     if (!screen_ || !*screen_) screen_ = std::make_unique<win32::window_dc>(hwnd_);
     return screen_->get();
@@ -93,7 +116,11 @@ void WindowPainter::FullPaint(HDC target) {
     // whatever a plugin left in it (a font, a mode). Partial redraws spare the cost (a saved state
     // is dear under Wine); the library's own controls put back what they select.
     const int saved = SaveDC(dc);
-    const bool painted = PaintPlugins(dc, plugins_.BottomUp(), POINT{0, 0}, client);
+    bool painted = false;
+    {
+        const drawing::SurfacePass pass(dc);
+        painted = PaintPlugins(dc, plugins_.BottomUp(), POINT{0, 0}, client);
+    }
     if (saved && painted) RestoreDC(dc, saved);
     if (!painted) return;
     GdiFlush();
@@ -126,21 +153,20 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     RECT area = VisibleRectOf(plugin);
     if (IsRectEmpty(&area)) return true;  // nothing of it can be seen
     const bool layered = bitmap_.IsLayered();
-    RECT client{};
-    GetClientRect(hwnd_, &client);
     const SIZE size = bitmap_.size();
-    // The window bitmap takes the new rectangle when it holds the whole client area (a layered
-    // window's frame is the bitmap, so it always does); otherwise a surface of the rectangle's size
-    // is painted and put on screen.
-    const bool intoBitmap = bitmap_ && (layered || (size.cx == Width(client) && size.cy == Height(client)));
+    const RECT whole{0, 0, size.cx, size.cy};
+    // A layered window's frame is the window bitmap: only what lies on it is redrawn.
     if (layered) {
         if (!bitmap_) return false;
-        const RECT whole{0, 0, size.cx, size.cy};
-        if (!IntersectRect(&area, &area, &whole)) return true;
-    } else if (intoBitmap) {
-        const RECT whole{0, 0, size.cx, size.cy};
         if (!IntersectRect(&area, &area, &whole)) return true;
     }
+    // The window bitmap takes the new rectangle when the rectangle lies within it; the pixels of
+    // the rectangle are painted anew either way, and a bitmap of another size than the client area
+    // (the window was resized) is made anew by the full paint that follows. Otherwise a surface of
+    // the rectangle's size is painted and put on screen.
+    RECT inside{};
+    const bool intoBitmap =
+        bitmap_ && (layered || (IntersectRect(&inside, &area, &whole) && EqualRect(&inside, &area)));
 
     // Every plugin that meets the rectangle is painted, clipped to it, into pixels that start
     // transparent black.
@@ -152,10 +178,8 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
     if (intoBitmap) {
         dc = bitmap_.dc();
         GdiFlush();
-        for (int row = area.top; row < area.bottom; ++row) {
-            std::memset(bitmap_.bits() + static_cast<size_t>(row) * size.cx + area.left, 0,
-                        Width(area) * sizeof(DWORD));
-        }
+        for (int row = area.top; row < area.bottom; ++row)
+            drawing::FillRow(bitmap_.bits() + static_cast<size_t>(row) * size.cx + area.left, Width(area), 0);
     } else {
         surface.reset(drawing::CreateDib32(Width(area), Height(area), &bits));
         if (surface) own.reset(CreateCompatibleDC(nullptr));
@@ -164,11 +188,15 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
         origin = POINT{area.left, area.top};
     }
     SelectIn select(intoBitmap ? nullptr : dc, surface.get());
-    const duRedrawLayer layer(CandidatesFor(plugin, area), plugin, area);
-    if (!PaintPlugins(dc, layer.BottomUp(), origin, area)) return false;
-    GdiFlush();
+    const auto plugins = PaintListFor(plugin, area);
+    {
+        const drawing::SurfacePass pass(intoBitmap ? dc : nullptr);
+        if (!PaintPlugins(dc, *plugins, origin, area)) return false;
+    }
 
     if (layered) {
+        // The layered window's update reads the pixels outside GDI's order of calls.
+        GdiFlush();
         const bool updated = bitmap_.ShowLayered(&area);
         caret_.AreaReplaced();
         return updated;

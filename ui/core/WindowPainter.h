@@ -45,6 +45,12 @@ private:
     // The plugins of the window's list that may meet `area` (painting order): from the table of
     // rectangles, remade whenever a plugin's place has changed since it was made.
     const std::vector<duPlugin*>& CandidatesFor(duPlugin* target, const RECT& area);
+    // What a partial redraw of `target` over `area` paints, in painting order. It depends only on
+    // the plugins' places, so the lists of the last few redraws are kept while the placement count
+    // stays the same: a plugin redrawn again and again (a hover, a blink, an animation) finds its
+    // list without looking at the others. Shared, so a redraw nested in a plugin's painting cannot
+    // change the list being painted.
+    std::shared_ptr<const std::vector<duPlugin*>> PaintListFor(duPlugin* target, const RECT& area);
 
     struct Placed {
         duPlugin* plugin;
@@ -64,4 +70,13 @@ private:
     std::vector<Placed> placed_;
     unsigned long long placedGeneration_ = 0;
     std::vector<duPlugin*> candidates_;
+    struct KeptList {
+        duPlugin* target = nullptr;
+        RECT area{};
+        unsigned long long generation = 0;
+        std::shared_ptr<const std::vector<duPlugin*>> plugins;
+    };
+    static constexpr size_t kKeptLists = 4;
+    KeptList kept_[kKeptLists];
+    size_t nextKept_ = 0;
 };

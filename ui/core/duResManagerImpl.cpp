@@ -38,7 +38,7 @@ BOOL duResManagerImpl::DeleteResObj(LPCWSTR name, UINT kind) {
 duResBase* duResManagerImpl::GetResObj(LPCWSTR name, UINT kind) {
     Table* table = TableOf(kind);
     if (!table || !name) return nullptr;
-    auto found = table->find(name);
+    auto found = table->find(std::wstring_view(name));
     return found == table->end() ? nullptr : found->second.get();
 }
 

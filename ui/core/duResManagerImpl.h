@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "duResManager.h"
 #include "duResource.h"
@@ -31,7 +32,9 @@ protected:
     ~duResManagerImpl() = default;
 
 private:
-    using Table = std::map<std::wstring, du_ptr<duResBase>>;
+    // Looked up by the names the styles keep, on every draw: std::less<> finds a name without
+    // making a string of it.
+    using Table = std::map<std::wstring, du_ptr<duResBase>, std::less<>>;
 
     Table* TableOf(UINT kind);
     // Reads every child element of `section` as a resource of `kind`.

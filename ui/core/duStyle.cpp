@@ -294,7 +294,7 @@ void duRectStyle::SetBorderType(LPCWSTR type) {
 }
 
 void duRectStyle::Draw(HDC hdc, const RECT* rect, LPCWSTR, int alpha) {
-    if (!hdc || !rect || (!fill_ && !border_) || !EnsureGdiplus()) return;
+    if (!hdc || !rect || (!fill_ && !border_)) return;
     RECT r = Place(*rect);
     const int width = r.right - r.left, height = r.bottom - r.top;
     // A plain fill on a 32-bit surface is blended directly: same pixels as the GDI+ fill, far
@@ -318,6 +318,7 @@ void duRectStyle::Draw(HDC hdc, const RECT* rect, LPCWSTR, int alpha) {
         }
     }
     if ((!fill_ || filled) && (!border_ || bordered)) return;
+    if (!EnsureGdiplus()) return;
     Gdiplus::Graphics graphics(hdc);
     if (fill_ && !filled) {
         Gdiplus::SolidBrush brush(ToGdiplusColor(fillColor_, alpha));
