@@ -160,6 +160,58 @@ TEST(PaintWindowTest, ARedrawPaintsWhatHasComeIntoItsRectangleSinceTheLastOne) {
     }
 }
 
+// A plugin may leave the device context clipped more narrowly than the painter set it; the next
+// plugin, although it shows the very same part, must not inherit that clip.
+TEST(PaintWindowTest, APluginsPaintingCannotNarrowTheClipOfTheNextPlugin) {
+    const wchar_t plugins[] =
+        L"<duwindow name=\"main\" style=\"bg\" width=\"300\" height=\"200\">"
+        L" <probe name=\"under\" style=\"box\" left=\"10\" top=\"10\" width=\"50\" height=\"30\"/>"
+        L" <probe name=\"cover\" style=\"lid\" left=\"10\" top=\"10\" width=\"50\" height=\"30\"/>"
+        L"</duwindow>";
+    Window window(plugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    window.probe(L"under")->onDraw = [](wintest::ProbePlugin*, HDC dc) { IntersectClipRect(dc, 0, 0, 5, 5); };
+    window.host.Show();
+    UpdateWindow(window.hwnd());
+    EXPECT_EQ(skintest::RectText(window.probe(L"cover")->lastClip), "(0,0)-(50,30)");
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 40, 30), kScreenYellow);
+
+    window[L"under"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"under"], FALSE));
+    EXPECT_EQ(skintest::RectText(window.probe(L"cover")->lastClip), "(0,0)-(50,30)");
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 40, 30), kScreenYellow);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 12, 12), kScreenYellow);
+}
+
+// Between a resize and the full paint that follows it, the window bitmap still has the old size: a
+// redraw inside it paints there, one outside it paints a surface of its own, and both reach the
+// screen.
+TEST(PaintWindowTest, ARedrawBeforeTheFullPaintOfAResizedWindowReachesTheScreen) {
+    const wchar_t plugins[] =
+        L"<duwindow name=\"main\" style=\"bg\" width=\"300\" height=\"200\">"
+        L" <probe name=\"a\" style=\"box\" left=\"10\" top=\"10\" width=\"50\" height=\"30\"/>"
+        L" <probe name=\"far\" style=\"box\" left=\"320\" top=\"150\" width=\"50\" height=\"30\"/>"
+        L" <probe name=\"edge\" style=\"box\" left=\"280\" top=\"10\" width=\"40\" height=\"30\"/>"
+        L"</duwindow>";
+    Window window(plugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    UpdateWindow(window.hwnd());
+    ASSERT_TRUE(SetWindowPos(window.hwnd(), nullptr, 0, 0, 400, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    for (const wchar_t* name : {L"a", L"far", L"edge"}) {
+        window[name]->SetState(DU_STATE_OVER);
+        EXPECT_TRUE(Plugin_Redraw(window[name], FALSE));
+    }
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 25), kScreenRed);    // inside the old bitmap
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 340, 160), kScreenRed);  // beyond it
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 290, 20), kScreenRed);   // across its edge
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 310, 20), kScreenRed);
+    // The full paint makes the bitmap anew at the new size.
+    UpdateWindow(window.hwnd());
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 340, 160), kScreenRed);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 390, 100), kScreenBlue);
+}
+
 TEST(PaintWindowTest, PrintClientPaintsIntoAnyDeviceContext) {
     Window window(kPlugins, kTheme);
     ASSERT_TRUE(window.attached);

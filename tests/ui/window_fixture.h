@@ -51,6 +51,7 @@ public:
         ++paints;
         GetClipBox(dc, &lastClip);
         DrawPluginDefault(this, dc);
+        if (onDraw) onDraw(this, dc);
     }
     void OnMouseIn(POINT pt) override {
         Write("in", At(pt));
@@ -104,6 +105,7 @@ public:
     int paints = 0;
     RECT lastClip = {};
     std::function<void(ProbePlugin*, UINT)> onTimer;
+    std::function<void(ProbePlugin*, HDC)> onDraw;  // after the plugin has painted itself
 
 private:
     ~ProbePlugin() = default;
