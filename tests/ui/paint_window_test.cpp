@@ -269,6 +269,25 @@ TEST(PaintWindowTest, ALayeredWindowKeepsPerPixelAlpha) {
     ExpectTranslucentBlue(bits[110 * 240 + 230]);
 }
 
+// The layered style can come and go after the window was attached; a redraw follows it at once.
+TEST(PaintWindowTest, ARedrawFollowsTheLayeredStyleComingAndGoing) {
+    Window window(kLayered, kLayeredTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    window[L"a"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));  // through UpdateLayeredWindow
+
+    SetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    window[L"a"]->SetState(DU_STATE_NORMAL);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));  // copied to the window's device context
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 20, 20), kScreenGreen);
+
+    SetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE) | WS_EX_LAYERED);
+    window[L"a"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));
+    EXPECT_EQ(window.context()->windowBits()[20 * 200 + 20], kRed);
+}
+
 TEST(PaintWindowTest, ALayeredWindowDrawsAndBlinksItsOwnCaret) {
     Window window(kLayered, kLayeredTheme);
     ASSERT_TRUE(window.attached);

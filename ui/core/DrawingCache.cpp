@@ -83,7 +83,7 @@ ScratchSurface::ScratchSurface(int width, int height) {
 }
 
 std::shared_ptr<const PixelBlock> PixelCache::Find(std::string_view key) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SlimLock> lock(mutex_);
     auto found = index_.find(key);
     if (found == index_.end()) return nullptr;
     order_.splice(order_.begin(), order_, found->second);
@@ -96,7 +96,7 @@ std::shared_ptr<const PixelBlock> PixelCache::Insert(std::string key, PixelBlock
     const size_t bytes = block.pixels.size() * sizeof(DWORD) + key.size() * 2 + kNodeOverhead;
     auto shared = std::make_shared<const PixelBlock>(std::move(block));
     if (bytes > budget_) return shared;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SlimLock> lock(mutex_);
     if (auto found = index_.find(key); found != index_.end()) EraseLocked(found->second);
     while (!order_.empty() && bytes_ + bytes > budget_)
         EraseLocked(std::prev(order_.end()));
@@ -118,7 +118,7 @@ void PixelCache::EraseLocked(List::iterator node) {
 }
 
 void PixelCache::ForgetOwner(unsigned long long owner) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SlimLock> lock(mutex_);
     if (!owner || !owners_.count(owner)) return;
     for (auto node = order_.begin(); node != order_.end();) {
         auto next = std::next(node);
@@ -128,7 +128,7 @@ void PixelCache::ForgetOwner(unsigned long long owner) {
 }
 
 void PixelCache::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SlimLock> lock(mutex_);
     index_.clear();
     order_.clear();
     owners_.clear();
@@ -136,12 +136,12 @@ void PixelCache::Clear() {
 }
 
 size_t PixelCache::bytes() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SlimLock> lock(mutex_);
     return bytes_;
 }
 
 size_t PixelCache::count() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<SlimLock> lock(mutex_);
     return order_.size();
 }
 

@@ -62,6 +62,21 @@ private:
     Surface32* surface_ = nullptr;
 };
 
+// A lock for the caches, asked on every draw: a slim reader/writer lock taken exclusively costs an
+// interlocked operation when nobody holds it. It meets the standard's Lockable requirements.
+class SlimLock {
+public:
+    SlimLock() = default;
+    SlimLock(const SlimLock&) = delete;
+    SlimLock& operator=(const SlimLock&) = delete;
+    void lock() { AcquireSRWLockExclusive(&lock_); }
+    bool try_lock() { return TryAcquireSRWLockExclusive(&lock_) != FALSE; }
+    void unlock() { ReleaseSRWLockExclusive(&lock_); }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+};
+
 // Pixel blocks under keys of bytes, least recently used out once the blocks and keys together pass
 // the budget. Each block may name an owner (a picture's content id) whose blocks go together when
 // the owner changes. Safe to use from several threads; a block handed out stays valid while held.
@@ -95,7 +110,7 @@ private:
 
     void EraseLocked(List::iterator node);
 
-    mutable std::mutex mutex_;
+    mutable SlimLock mutex_;
     const size_t budget_;
     size_t bytes_ = 0;
     List order_;  // most recently used first

@@ -37,7 +37,8 @@ void WindowBitmap::Release() {
 }
 
 bool WindowBitmap::IsLayered() const {
-    return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+    if (layered_ < 0) layered_ = (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYERED) ? 1 : 0;
+    return layered_ != 0;
 }
 
 bool WindowBitmap::UpdateLayered(HDC source, const RECT* dirty) const {

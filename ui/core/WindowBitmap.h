@@ -24,8 +24,11 @@ public:
     DWORD* bits() const { return bits_; }
     SIZE size() const { return size_; }
 
-    // True when the window has the layered style.
+    // True when the window has the layered style. Asked before every redraw, so the answer is kept
+    // until StyleChanged: the window's context calls it for every WM_STYLECHANGED and before every
+    // full paint (which heals a change whose message someone else swallowed).
     bool IsLayered() const;
+    void StyleChanged() { layered_ = -1; }
     // Puts `source` (a surface of the bitmap's size) on screen through UpdateLayeredWindow; only
     // `dirty` (null: everything) needs to travel.
     bool UpdateLayered(HDC source, const RECT* dirty) const;
@@ -41,4 +44,5 @@ private:
     HGDIOBJ previous_ = nullptr;  // what dc_ held before the bitmap, put back before the bitmap goes
     DWORD* bits_ = nullptr;
     SIZE size_ = {};
+    mutable int layered_ = -1;  // the kept answer of IsLayered (-1: ask the window)
 };

@@ -289,6 +289,8 @@ void duWindowContext::OnWindowPosChanged(const WINDOWPOS* pos) {
 
 LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND hwnd = hwnd_;
+    // Whatever a hook or the host does with it, the window bitmap asks for the style again.
+    if (message == WM_STYLECHANGED) bitmap_.StyleChanged();
     // A disabled window (a modal dialog of the host is up) keeps painting and living, but its
     // plugins get no input; the host's procedure still sees everything.
     if (IsInputMessage(message) && GetActiveWindow() != hwnd && !IsWindowEnabled(hwnd))

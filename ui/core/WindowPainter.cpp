@@ -108,6 +108,7 @@ void WindowPainter::ForgetScreenDC() {
 }
 
 void WindowPainter::FullPaint(HDC target) {
+    bitmap_.StyleChanged();
     RECT client{};
     GetClientRect(hwnd_, &client);
     if (!bitmap_.Prepare(Width(client), Height(client))) return;
