@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cwchar>
 #include <memory>
-#include <unordered_set>
 
 #include "LibraryInit.h"
+#include "PointerSet.h"
 #include "TypeInfo.h"
 
 namespace {
@@ -14,9 +14,8 @@ constexpr size_t kTraceChars = 512;
 constexpr UINT kFirstTimerId = 3840;
 
 HMODULE g_module = nullptr;
-// The process-wide registry of valid plugins; exists while the library is started. Asked several
-// times for every plugin painted, so a hashed set rather than a tree.
-std::unique_ptr<std::unordered_set<const duPlugin*>> g_plugins;
+// The process-wide registry of valid plugins; exists while the library is started.
+std::unique_ptr<PointerSet> g_plugins;
 int g_traceCount = 0;
 UINT g_nextTimerId = kFirstTimerId;
 
@@ -29,7 +28,7 @@ std::function<void(const wchar_t*)>& TraceSink() {
 
 void LibraryInit(HMODULE module) {
     g_module = module;
-    if (!g_plugins) g_plugins = std::make_unique<std::unordered_set<const duPlugin*>>();
+    if (!g_plugins) g_plugins = std::make_unique<PointerSet>();
 }
 
 void LibraryShutdown() {
@@ -64,15 +63,15 @@ void SetTraceSink(std::function<void(const wchar_t* line)> sink) {
 }
 
 bool IsValidPlugin(const duPlugin* plugin) {
-    return plugin && g_plugins && g_plugins->count(plugin) != 0;
+    return plugin && g_plugins && g_plugins->Contains(plugin);
 }
 
 void RegisterPlugin(duPlugin* plugin) {
-    if (plugin && g_plugins) g_plugins->insert(plugin);
+    if (plugin && g_plugins) g_plugins->Insert(plugin);
 }
 
 void UnregisterPlugin(duPlugin* plugin) {
-    if (g_plugins) g_plugins->erase(plugin);
+    if (g_plugins) g_plugins->Erase(plugin);
 }
 
 UINT TakeTimerId() {
