@@ -301,6 +301,23 @@ TEST_F(DirectPictureTest, ALargeScaledItemLeavesTheSmallCopiesKept) {
     EXPECT_EQ(cache.count(), small);
 }
 
+// Rows are filled and copied in blocks of four pixels, the last block overlapping the one before;
+// every length writes exactly its pixels, short rows and rows around the long-row switch included.
+TEST(DirectRowTest, FillsAndCopiesWriteExactlyTheirPixels) {
+    for (int count = 0; count <= 300; ++count) {
+        std::vector<DWORD> row(count + 8, 0xDEADBEEF), source(count + 8);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = 0x01000000u * static_cast<DWORD>(i + 1) + static_cast<DWORD>(i);
+        drawing::FillRow(row.data() + 4, count, 0xFF123456);
+        for (int i = 0; i < count + 8; ++i)
+            ASSERT_EQ(row[i], (i >= 4 && i < count + 4) ? 0xFF123456u : 0xDEADBEEFu) << count << " " << i;
+        std::fill(row.begin(), row.end(), 0xDEADBEEF);
+        drawing::CopyRow(row.data() + 4, source.data() + 2, count);
+        for (int i = 0; i < count + 8; ++i)
+            ASSERT_EQ(row[i], (i >= 4 && i < count + 4) ? source[i - 2] : 0xDEADBEEFu) << count << " " << i;
+    }
+}
+
 // The row order of a bottom-up section cannot be told from a draw clipped to its middle row (an odd
 // height stores that row at the same place either way); what the next draw finds must still be right.
 TEST_F(DirectDrawingTest, AMiddleRowDrawTellsNothingOfTheRowOrder) {

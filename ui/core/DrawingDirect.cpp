@@ -54,23 +54,32 @@ const bool g_sse2 = IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) 
 // From this many pixels on, a row goes by the string store or the C library.
 constexpr int kLongRow = 256;
 
+// Rows of four pixels or more end with one store of the last four, which may overlap the store
+// before it: the overlapped pixels get the same values twice.
 DRAWING_SSE2 void FillRowVector(DWORD* to, int count, DWORD pixel) {
+    if (count < 4) {
+        for (int x = 0; x < count; ++x)
+            to[x] = pixel;
+        return;
+    }
     const __m128i value = _mm_set1_epi32(static_cast<int>(pixel));
-    int x = 0;
-    for (; x + 4 <= count; x += 4)
+    for (int x = 0; x < count - 4; x += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), value);
-    for (; x < count; ++x)
-        to[x] = pixel;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 4), value);
 }
 
 DRAWING_SSE2 void CopyRowVector(DWORD* to, const DWORD* from, int count) {
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
+    if (count < 4) {
+        for (int x = 0; x < count; ++x)
+            to[x] = from[x];
+        return;
+    }
+    for (int x = 0; x < count - 4; x += 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)));
     }
-    for (; x < count; ++x)
-        to[x] = from[x];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 4),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 4)));
 }
 
 void BlendRow(DWORD* to, const DWORD* from, int count) {

@@ -58,8 +58,9 @@ bool WindowPainter::PaintPlugins(HDC dc, const std::vector<duPlugin*>& plugins, 
         plugin->DrawObject(dc);
         if (!AttachedWindows::IsAttached(hwnd, host)) return false;  // a plugin's painting took the window away
     }
+    // The origin goes back to the surface's corner, where the copies to the screen read from; the
+    // clip may stay, since every paint sets its own before its first plugin draws.
     SetViewportOrgEx(dc, 0, 0, nullptr);
-    SelectClipRgn(dc, nullptr);
     return true;
 }
 
