@@ -137,6 +137,8 @@ bool duWindowContext::TakeOverWindow() {
     }
     hostProc_ = reinterpret_cast<WNDPROC>(previous);
     subclassed_ = true;
+    // The styles changed above before the window's messages came here.
+    bitmap_.StyleChanged();
     const HWND hwnd = hwnd_;
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
