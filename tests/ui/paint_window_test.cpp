@@ -288,6 +288,45 @@ TEST(PaintWindowTest, ARedrawFollowsTheLayeredStyleComingAndGoing) {
     EXPECT_EQ(window.context()->windowBits()[20 * 200 + 20], kRed);
 }
 
+// A procedure subclassed over the library's that keeps WM_STYLECHANGED to itself.
+LRESULT CALLBACK SwallowStyleChanges(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto next = reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"test.next"));
+    if (message == WM_STYLECHANGED) return 0;
+    return CallWindowProcW(next, hwnd, message, wParam, lParam);
+}
+
+// Even when the style change never reaches the library, a redraw finds out: the window refuses the
+// layered update once the style has gone (and a move, a resize or a frame change asks again).
+TEST(PaintWindowTest, ARedrawFollowsTheLayeredStyleWhoseMessageWasSwallowed) {
+    Window window(kLayered, kLayeredTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    const HWND hwnd = window.hwnd();
+    SetPropW(hwnd, L"test.next",
+             reinterpret_cast<HANDLE>(
+                 SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowStyleChanges))));
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    window[L"a"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));
+    EXPECT_EQ(ScreenPixel(hwnd, 20, 20), kScreenRed);
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RemovePropW(hwnd, L"test.next")));
+}
+
+// The root window turns layered while the skin loads, after its plugins; a plugin that redraws
+// itself before that must not leave the window taken for an ordinary one (it would never show).
+TEST(PaintWindowTest, ARedrawWhileTheSkinLoadsLeavesALayeredWindowLayered) {
+    wintest::ProbeInitHook() = [](wintest::ProbePlugin* probe) { Plugin_Redraw(probe, FALSE); };
+    Window window(kLayered, kLayeredTheme);
+    wintest::ProbeInitHook() = nullptr;
+    ASSERT_TRUE(window.attached);
+    const DWORD* bits = window.context()->windowBits();
+    ASSERT_NE(bits, nullptr);  // painted at attach, as a layered window
+    EXPECT_EQ(bits[20 * 200 + 20], kGreen);
+    window[L"a"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(Plugin_Redraw(window[L"a"], FALSE));
+    EXPECT_EQ(window.context()->windowBits()[20 * 200 + 20], kRed);
+}
+
 TEST(PaintWindowTest, ALayeredWindowDrawsAndBlinksItsOwnCaret) {
     Window window(kLayered, kLayeredTheme);
     ASSERT_TRUE(window.attached);

@@ -35,6 +35,13 @@ inline std::string At(POINT pt) {
     return std::to_string(pt.x) + "," + std::to_string(pt.y);
 }
 
+class ProbePlugin;
+// Called by every probe's OnInit while set (the skin is still loading then).
+inline std::function<void(ProbePlugin*)>& ProbeInitHook() {
+    static std::function<void(ProbePlugin*)> hook;
+    return hook;
+}
+
 // A plugin that logs its event calls. On mouse in and leave it switches its state between over and
 // normal and redraws itself, as a button does.
 class ProbePlugin : public duPluginBase {
@@ -46,7 +53,10 @@ public:
     ProbePlugin() = default;
 
     void OnCreate() override {}
-    void OnInit() override { Write("init"); }
+    void OnInit() override {
+        Write("init");
+        if (ProbeInitHook()) ProbeInitHook()(this);
+    }
     void DrawObject(HDC dc) override {
         ++paints;
         GetClipBox(dc, &lastClip);

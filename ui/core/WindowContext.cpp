@@ -262,6 +262,9 @@ void duWindowContext::OnGetMinMaxInfo(MINMAXINFO* info) {
 }
 
 void duWindowContext::OnWindowPosChanged(const WINDOWPOS* pos) {
+    // The layered style is asked again here as well: a host that swallows WM_STYLECHANGED still
+    // moves, sizes or shows its window.
+    bitmap_.StyleChanged();
     // A new frame changes the client area without a new window size (attaching removes the caption
     // and the sizing frame): the tree follows the client area then as well.
     duPluginBase* root = table_.root();

@@ -200,8 +200,17 @@ bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
         // The layered window's update reads the pixels outside GDI's order of calls.
         GdiFlush();
         const bool updated = bitmap_.ShowLayered(&area);
-        caret_.AreaReplaced();
-        return updated;
+        // A refused update may mean that the window lost the layered style and the message telling
+        // so went elsewhere: the style is asked again, and an ordinary window gets the copy below.
+        bool stillLayered = true;
+        if (!updated) {
+            bitmap_.StyleChanged();
+            stillLayered = bitmap_.IsLayered();
+        }
+        if (stillLayered) {
+            caret_.AreaReplaced();
+            return updated;
+        }
     }
     // The system caret would be painted over: it is hidden during the copy (only a caret of this
     // window can be, so a window without one spares the calls).
