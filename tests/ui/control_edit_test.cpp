@@ -21,6 +21,7 @@ using controltest::ClipboardText;
 using controltest::ColorAt;
 using controltest::ControlTheme;
 using controltest::ControlWindow;
+using controltest::CountColor;
 using controltest::FillItem;
 using controltest::HeldKeys;
 using controltest::PutOnClipboard;
@@ -76,12 +77,6 @@ protected:
         w.Click(rc.left + 5, rc.top + 5);
         ASSERT_TRUE(edit->IsFocus());
     }
-    void Type(const std::wstring& text) {
-        for (wchar_t c : text)
-            SendMessageW(w.hwnd(), WM_CHAR, c, 1);
-    }
-    void Char(wchar_t c) { SendMessageW(w.hwnd(), WM_CHAR, c, 1); }
-    void KeyDown(UINT key) { SendMessageW(w.hwnd(), WM_KEYDOWN, key, 1); }
     size_t Changes() const { return w.Sent(DUM_EDITCHANGE).size(); }
     // A point of the text area in client coordinates: the left edge of character `index`.
     POINT ClientPosOf(duEdit* edit, int index) {
@@ -95,7 +90,7 @@ protected:
 TEST_F(EditTest, TypingAndUndoReportEveryChange) {
     Focus(e);
     w.ClearNotifications();
-    Type(L"ab");
+    w.Type(L"ab");
     EXPECT_STREQ(e->GetText(), L"ab");
     ASSERT_EQ(Changes(), 2u);
     for (const Notification& note : w.Sent(DUM_EDITCHANGE)) {
@@ -103,19 +98,19 @@ TEST_F(EditTest, TypingAndUndoReportEveryChange) {
         EXPECT_EQ(note.param1, 0);
         EXPECT_EQ(note.param2, 0);
     }
-    Char(26);  // Ctrl+Z
+    w.Char(26);  // Ctrl+Z
     EXPECT_STREQ(e->GetText(), L"");
-    Char(26);
+    w.Char(26);
     EXPECT_STREQ(e->GetText(), L"ab");
     EXPECT_EQ(Changes(), 6u);  // the undo reports the replacement and the undo itself
     EXPECT_EQ(e->GetTextLength(), 2);
 }
 
 TEST_F(EditTest, KeysOnlyReachTheFocusedEdit) {
-    Type(L"x");  // nobody has the focus
+    w.Type(L"x");  // nobody has the focus
     EXPECT_STREQ(e->GetText(), L"");
     Focus(p);
-    Type(L"x");
+    w.Type(L"x");
     EXPECT_STREQ(e->GetText(), L"");
     EXPECT_STREQ(p->GetText(), L"xsecret");
 }
@@ -138,7 +133,7 @@ TEST_F(EditTest, ShiftArrowsHomeAndEndSelect) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.key);
         HeldKeys held(step.held);
-        KeyDown(step.key);
+        w.KeyDown(step.key);
         EXPECT_EQ(e->Model().Anchor(), step.anchor);
         EXPECT_EQ(e->Model().Caret(), step.caret);
     }
@@ -173,16 +168,16 @@ TEST_F(EditTest, ClipboardKeysUseTheRealClipboard) {
         {
             HeldKeys held(c.held);
             if (c.isChar)
-                Char(static_cast<wchar_t>(c.code));
+                w.Char(static_cast<wchar_t>(c.code));
             else
-                KeyDown(c.code);
+                w.KeyDown(c.code);
         }
         EXPECT_EQ(ClipboardText(), c.clipboardAfter);
         EXPECT_STREQ(e->GetText(), c.textAfter);
     }
     // Copying nothing leaves the clipboard alone.
     e->SetSel(2, 2);
-    Char(3);
+    w.Char(3);
     EXPECT_EQ(ClipboardText(), L"XY");
 }
 
@@ -193,17 +188,17 @@ TEST_F(EditTest, PasswordTextNeverReachesTheClipboard) {
         std::function<void()> run;
     };
     const Path paths[] = {
-        {"Ctrl+C", [&] { Char(3); }},
-        {"Ctrl+X", [&] { Char(24); }},
+        {"Ctrl+C", [&] { w.Char(3); }},
+        {"Ctrl+X", [&] { w.Char(24); }},
         {"Ctrl+Insert",
          [&] {
              HeldKeys held({VK_CONTROL});
-             KeyDown(VK_INSERT);
+             w.KeyDown(VK_INSERT);
          }},
         {"Shift+Delete",
          [&] {
              HeldKeys held({VK_SHIFT});
-             KeyDown(VK_DELETE);
+             w.KeyDown(VK_DELETE);
          }},
         {"WM_COPY", [&] { SendMessageW(w.hwnd(), WM_COPY, 0, 0); }},
         {"WM_CUT", [&] { SendMessageW(w.hwnd(), WM_CUT, 0, 0); }},
@@ -220,7 +215,7 @@ TEST_F(EditTest, PasswordTextNeverReachesTheClipboard) {
     }
     // Pasting into a password edit works, and its text is drawn as stars.
     p->SetSel(0, 6);
-    Char(22);
+    w.Char(22);
     EXPECT_STREQ(p->GetText(), L"keep");
     EXPECT_EQ(p->Model().DisplayedText(), L"****");
 }
@@ -228,7 +223,7 @@ TEST_F(EditTest, PasswordTextNeverReachesTheClipboard) {
 TEST_F(EditTest, DragSelectsWithTheCaptureAndScrollsEveryTick) {
     Focus(e);
     e->SetText(std::wstring(80, L'w').c_str());
-    KeyDown(VK_END);
+    w.KeyDown(VK_END);
     ASSERT_GT(e->Model().FirstVisible(), 0);
     const int end = e->Model().Length();
     const RECT rc = RectOf(e);
@@ -281,24 +276,24 @@ TEST_F(EditTest, DoubleClickSelectsTheWord) {
 
 TEST_F(EditTest, NumberAndReadOnlyModes) {
     Focus(n);
-    Type(L"12-3x4");
+    w.Type(L"12-3x4");
     EXPECT_STREQ(n->GetText(), L"12-34");
 
     Focus(r);
     w.ClearNotifications();
-    Type(L"abc");
-    Char(8);
-    Char(26);
-    KeyDown(VK_DELETE);
+    w.Type(L"abc");
+    w.Char(8);
+    w.Char(26);
+    w.KeyDown(VK_DELETE);
     EXPECT_STREQ(r->GetText(), L"fixed text");
     EXPECT_EQ(Changes(), 0u);
     // Moving, selecting and copying still work.
     {
         HeldKeys held({VK_SHIFT});
-        KeyDown(VK_END);
+        w.KeyDown(VK_END);
     }
     ASSERT_TRUE(PutOnClipboard(L"XY"));
-    Char(3);
+    w.Char(3);
     EXPECT_EQ(ClipboardText(), L"fixed text");
 }
 
@@ -327,22 +322,22 @@ TEST_F(EditTest, TheUnicodeCharacterMessageIsAnsweredAndTypesOnce) {
 TEST_F(EditTest, SurrogatePairsAreOneUnit) {
     const std::wstring smile = L"\xD83D\xDE00";
     Focus(e);
-    Char(0xD83D);  // two character messages, as an input method sends them
+    w.Char(0xD83D);  // two character messages, as an input method sends them
     EXPECT_STREQ(e->GetText(), L"");
-    Char(0xDE00);
+    w.Char(0xDE00);
     EXPECT_EQ(e->GetText(), smile);
-    Type(L"a");
-    KeyDown(VK_LEFT);
-    KeyDown(VK_LEFT);
+    w.Type(L"a");
+    w.KeyDown(VK_LEFT);
+    w.KeyDown(VK_LEFT);
     EXPECT_EQ(e->Model().Caret(), 0);
-    KeyDown(VK_RIGHT);
+    w.KeyDown(VK_RIGHT);
     EXPECT_EQ(e->Model().Caret(), 2);
-    KeyDown(VK_HOME);
-    KeyDown(VK_DELETE);
+    w.KeyDown(VK_HOME);
+    w.KeyDown(VK_DELETE);
     EXPECT_STREQ(e->GetText(), L"a");
     e->SetText((L"b" + smile).c_str());
-    KeyDown(VK_END);
-    Char(8);
+    w.KeyDown(VK_END);
+    w.Char(8);
     EXPECT_STREQ(e->GetText(), L"b");
 
     // One unit of room left: a pair does not fit, so nothing of it goes in.
@@ -350,7 +345,7 @@ TEST_F(EditTest, SurrogatePairsAreOneUnit) {
     SendMessageW(w.hwnd(), WM_UNICHAR, 0x1F600, 1);
     EXPECT_STREQ(e->GetText(), L"b");
     ASSERT_TRUE(PutOnClipboard(L"c" + smile));
-    Char(22);
+    w.Char(22);
     EXPECT_STREQ(e->GetText(), L"bc");
 }
 
@@ -361,13 +356,13 @@ TEST_F(EditTest, ANegativeLimitIsTheLargest) {
     }
     e->SetLimitText(-5);
     Focus(e);
-    Type(L"ok");
+    w.Type(L"ok");
     EXPECT_STREQ(e->GetText(), L"ok");
 }
 
 TEST_F(EditTest, TheCaretFollowsTheEdit) {
     Focus(e);
-    Type(L"abc");
+    w.Type(L"abc");
     POINT caret{};
     ASSERT_TRUE(GetCaretPos(&caret));
     POINT local{};
@@ -375,7 +370,7 @@ TEST_F(EditTest, TheCaretFollowsTheEdit) {
     const RECT rc = RectOf(e);
     EXPECT_EQ(caret.x, rc.left + local.x);
     EXPECT_EQ(caret.y, rc.top + local.y);
-    KeyDown(VK_HOME);
+    w.KeyDown(VK_HOME);
     ASSERT_TRUE(GetCaretPos(&caret));
     e->PosFromChar(0, &local);
     EXPECT_EQ(caret.x, rc.left + local.x);
@@ -426,12 +421,7 @@ TEST_F(EditTest, PaintsTheTextAndTheSelection) {
     auto count = [&](COLORREF color, const RECT& block) {
         Canvas canvas(300, 200);
         w.PaintInto(canvas);
-        int found = 0;
-        for (int y = block.top; y < block.bottom; ++y) {
-            for (int x = block.left; x < block.right; ++x)
-                found += ColorAt(canvas, x, y) == color;
-        }
-        return found;
+        return CountColor(canvas, color, block);
     };
     // Black letters on the state colour; nothing black past the text.
     EXPECT_GT(count(RGB(0, 0, 0), textBlock), 0);
@@ -468,12 +458,9 @@ TEST(EditPaintTest, WhiteTextShowsAndLeavesTheBackgroundAlone) {
     w.PaintInto(canvas);
     const RECT rc = RectOf(e);
     const RECT area = e->Model().TextArea();
-    int white = 0;
-    for (int y = rc.top + area.top; y < rc.top + area.bottom; ++y) {
-        for (int x = rc.left + area.left; x < rc.left + area.left + e->Model().TextWidth(); ++x)
-            white += ColorAt(canvas, x, y) == RGB(255, 255, 255);
-    }
-    EXPECT_GT(white, 0);
+    const RECT text{rc.left + area.left, rc.top + area.top, rc.left + area.left + e->Model().TextWidth(),
+                    rc.top + area.bottom};
+    EXPECT_GT(CountColor(canvas, RGB(255, 255, 255), text), 0);
     // Past the text the fill is untouched.
     EXPECT_EQ(ColorAt(canvas, rc.right - 3, rc.top + area.top + 2), kDark);
 }
@@ -483,18 +470,13 @@ TEST_F(EditTest, AVeryLongTextStillPaints) {
     e->SetText(std::wstring(200000, L'W').c_str());
     EXPECT_EQ(e->GetTextLength(), 200000);
     Focus(e);
-    KeyDown(VK_END);
-    Type(L"x");  // at the limit: nothing goes in, but the edit goes on working
+    w.KeyDown(VK_END);
+    w.Type(L"x");  // at the limit: nothing goes in, but the edit goes on working
     EXPECT_EQ(e->GetTextLength(), 200000);
     Canvas canvas(300, 200);
     w.PaintInto(canvas);
     const RECT rc = RectOf(e);
-    int black = 0;
-    for (int x = rc.left; x < rc.right; ++x) {
-        for (int y = rc.top; y < rc.bottom; ++y)
-            black += ColorAt(canvas, x, y) == RGB(0, 0, 0);
-    }
-    EXPECT_GT(black, 0);
+    EXPECT_GT(CountColor(canvas, RGB(0, 0, 0), rc), 0);
 }
 
 TEST_F(EditTest, AHostMayDeleteTheEditWhileToldOfAChange) {
@@ -503,13 +485,13 @@ TEST_F(EditTest, AHostMayDeleteTheEditWhileToldOfAChange) {
         if (note.code == DUM_EDITCHANGE) Plugin_Delete(note.plugin);
         return 0;
     };
-    Type(L"a");
+    w.Type(L"a");
     EXPECT_EQ(w[L"e"], nullptr);
-    Type(L"b");  // the window goes on without it
-    KeyDown(VK_LEFT);
+    w.Type(L"b");  // the window goes on without it
+    w.KeyDown(VK_LEFT);
     w.host().answer = nullptr;
     Focus(n);
-    Type(L"1");
+    w.Type(L"1");
     EXPECT_STREQ(n->GetText(), L"1");
 }
 
@@ -538,7 +520,7 @@ TEST_F(EditTest, SpinButtonsStepTheValue) {
     const RECT rc = RectOf(s);
     w.Click(rc.left + 5, rc.top + 5);
     ASSERT_TRUE(s->IsFocus());
-    Type(L"9a");
+    w.Type(L"9a");
     EXPECT_STREQ(s->GetText(), L"96");
     EXPECT_EQ(s->GetValue(), 6);
 }
@@ -585,8 +567,7 @@ TEST(LayeredEditTest, TheDrawnCaretFollowsTheEdit) {
     w.Click(25, 35);
     ASSERT_TRUE(e->IsFocus());
     EXPECT_TRUE(w.context()->hasCaretBitmap());
-    for (wchar_t c : std::wstring(L"abc"))
-        SendMessageW(w.hwnd(), WM_CHAR, c, 1);
+    w.Type(L"abc");
     EXPECT_STREQ(e->GetText(), L"abc");
     POINT local{};
     e->PosFromChar(3, &local);

@@ -95,6 +95,13 @@ public:
         SendMessageW(hwnd(), WM_KEYDOWN, key, 1);
         SendMessageW(hwnd(), WM_KEYUP, key, 0xC0000001);
     }
+    // A key pressed without its release, and characters one WM_CHAR each.
+    void KeyDown(UINT key) { SendMessageW(hwnd(), WM_KEYDOWN, key, 1); }
+    void Char(wchar_t c) { SendMessageW(hwnd(), WM_CHAR, c, 1); }
+    void Type(const std::wstring& text) {
+        for (wchar_t c : text)
+            Char(c);
+    }
     void Tick(UINT timerId) { SendMessageW(hwnd(), WM_TIMER, timerId, 0); }
 
     // The notification codes the host got about `plugin`, without the focus changes and hover.
@@ -134,6 +141,16 @@ private:
 inline COLORREF ColorAt(const Canvas& canvas, int x, int y) {
     const DWORD pixel = canvas.At(x, y);
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+// The pixels of `area` (canvas coordinates) that show `color`.
+inline int CountColor(const Canvas& canvas, COLORREF color, const RECT& area) {
+    int found = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            found += ColorAt(canvas, x, y) == color;
+    }
+    return found;
 }
 
 // Paints only `plugin` (its DrawObject) into a canvas of its size.

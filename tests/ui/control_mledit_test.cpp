@@ -21,6 +21,7 @@ using controltest::ClipboardText;
 using controltest::ColorAt;
 using controltest::ControlTheme;
 using controltest::ControlWindow;
+using controltest::CountColor;
 using controltest::HeldKeys;
 using controltest::PutOnClipboard;
 using controltest::RectOf;
@@ -91,16 +92,10 @@ protected:
         w.Click(rc.left + 5, rc.top + 5);
         ASSERT_TRUE(edit->IsFocus());
     }
-    void Type(const std::wstring& text) {
-        for (wchar_t c : text)
-            SendMessageW(w.hwnd(), WM_CHAR, c, 1);
-    }
-    void Char(wchar_t c) { SendMessageW(w.hwnd(), WM_CHAR, c, 1); }
-    void KeyDown(UINT key) { SendMessageW(w.hwnd(), WM_KEYDOWN, key, 1); }
     // Enter as a keyboard sends it: the key, then its character.
     void Enter() {
-        KeyDown(VK_RETURN);
-        Char(13);
+        w.KeyDown(VK_RETURN);
+        w.Char(13);
     }
     // The client point of character `index` of the edit (its left edge, inside its line).
     POINT ClientPosOf(duMLEdit* edit, int index) {
@@ -118,9 +113,9 @@ TEST_F(MLEditTest, EnterTellsTheOwnerThenBreaksTheLine) {
     OwnerWindow::lengthsAtUserMessage.clear();
     Focus(m);
     w.ClearNotifications();
-    Type(L"ab");
+    w.Type(L"ab");
     Enter();
-    Type(L"c");
+    w.Type(L"c");
     SetWindowLongPtrW(w.hwnd(), GWLP_HWNDPARENT, 0);
     OwnerWindow::watched = nullptr;
 
@@ -132,7 +127,7 @@ TEST_F(MLEditTest, EnterTellsTheOwnerThenBreaksTheLine) {
     EXPECT_EQ(lines[0].end, LineEnd::kHard);
     EXPECT_EQ(lines[1].start, 4);
     // Ctrl+Enter (character 10) breaks the line the same way; the edit sends no notification.
-    Char(10);
+    w.Char(10);
     EXPECT_STREQ(m->GetText(), L"ab\r\nc\r\n");
     EXPECT_TRUE(w.Sent(DUM_EDITCHANGE).empty());
 }
@@ -141,10 +136,10 @@ TEST_F(MLEditTest, TypingPastTheLastVisibleLineScrollsAndTheBarFollows) {
     Focus(m);
     const int visible = m->Model().VisibleLines();
     ASSERT_GT(visible, 1);
-    Type(L"line");
+    w.Type(L"line");
     for (int i = 1; i < visible; ++i) {
         Enter();
-        Type(L"line");
+        w.Type(L"line");
     }
     EXPECT_EQ(m->Model().FirstVisibleLine(), 0);
     EXPECT_EQ(mv->GetMaxPos(), visible);
@@ -159,7 +154,7 @@ TEST_F(MLEditTest, TypingPastTheLastVisibleLineScrollsAndTheBarFollows) {
     // Back to the top with Ctrl+Home: the view follows the caret up.
     {
         HeldKeys held({VK_CONTROL});
-        KeyDown(VK_HOME);
+        w.KeyDown(VK_HOME);
     }
     EXPECT_EQ(m->Model().Caret(), 0);
     EXPECT_EQ(m->Model().FirstVisibleLine(), 0);
@@ -173,22 +168,22 @@ TEST_F(MLEditTest, KeysBetweenLinesKeepTheColumn) {
     m->SetText(text.c_str());
     Focus(m);
     m->SetSel(5, 5, FALSE);
-    KeyDown(VK_DOWN);  // a short line: its end
+    w.KeyDown(VK_DOWN);  // a short line: its end
     EXPECT_EQ(m->Model().Caret(), 10);
-    KeyDown(VK_DOWN);  // the column comes back on a long line
+    w.KeyDown(VK_DOWN);  // the column comes back on a long line
     EXPECT_EQ(m->Model().Caret(), 17);
 
     const int visible = m->Model().VisibleLines();
-    KeyDown(VK_NEXT);
+    w.KeyDown(VK_NEXT);
     EXPECT_EQ(m->Model().LineOf(m->Model().Caret(), false), 2 + visible);
     EXPECT_EQ(m->Model().Caret() - m->Model().Lines()[2 + visible].start, 5);
     EXPECT_GT(m->Model().FirstVisibleLine(), 0);  // the caret's line is in view
     EXPECT_LT(m->Model().LineOf(m->Model().Caret(), false), m->Model().FirstVisibleLine() + visible);
-    KeyDown(VK_PRIOR);
+    w.KeyDown(VK_PRIOR);
     EXPECT_EQ(m->Model().Caret(), 17);
     {
         HeldKeys held({VK_SHIFT});
-        KeyDown(VK_UP);
+        w.KeyDown(VK_UP);
     }
     EXPECT_EQ(m->Model().Anchor(), 17);
     EXPECT_EQ(m->Model().Caret(), 10);
@@ -226,9 +221,9 @@ TEST_F(MLEditTest, LineBreaksAreOneStepAndAreDeletedWhole) {
         {
             HeldKeys held(c.held);
             if (c.isChar)
-                Char(static_cast<wchar_t>(c.code));
+                w.Char(static_cast<wchar_t>(c.code));
             else
-                KeyDown(c.code);
+                w.KeyDown(c.code);
         }
         EXPECT_STREQ(m->GetText(), c.after);
         EXPECT_EQ(m->Model().Caret(), c.caretAfter);
@@ -238,33 +233,33 @@ TEST_F(MLEditTest, LineBreaksAreOneStepAndAreDeletedWhole) {
 TEST_F(MLEditTest, ClipboardAndSelectAll) {
     Focus(m);
     m->SetText(L"one\r\ntwo");
-    Char(1);  // Ctrl+A
+    w.Char(1);  // Ctrl+A
     int start = -1, end = -1;
     m->GetSel(&start, &end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 8);
     {
         HeldKeys held({VK_CONTROL});
-        Char(3);
+        w.Char(3);
     }
     EXPECT_EQ(ClipboardText(), L"one\r\ntwo");
     m->SetSel(0, 3, FALSE);
-    Char(24);  // Ctrl+X
+    w.Char(24);  // Ctrl+X
     EXPECT_EQ(ClipboardText(), L"one");
     EXPECT_STREQ(m->GetText(), L"\r\ntwo");
     ASSERT_TRUE(PutOnClipboard(L"x\r\ny"));
-    Char(22);  // Ctrl+V
+    w.Char(22);  // Ctrl+V
     EXPECT_STREQ(m->GetText(), L"x\r\ny\r\ntwo");
     EXPECT_EQ(m->Model().LineCount(), 3);
     {
         HeldKeys held({VK_SHIFT});
-        KeyDown(VK_INSERT);
+        w.KeyDown(VK_INSERT);
     }
     EXPECT_STREQ(m->GetText(), L"x\r\nyx\r\ny\r\ntwo");
     m->SetSel(0, 1, FALSE);
     {
         HeldKeys held({VK_CONTROL});
-        KeyDown(VK_INSERT);
+        w.KeyDown(VK_INSERT);
     }
     EXPECT_EQ(ClipboardText(), L"x");
 }
@@ -280,7 +275,7 @@ TEST_F(MLEditTest, WithoutAHorizontalBarWordsWrapAndWithOneTheViewScrollsSideway
 
     EXPECT_FALSE(h->Model().WordWrap());
     Focus(h);
-    Type(words);
+    w.Type(words);
     EXPECT_EQ(h->Model().LineCount(), 1);
     const RECT area = h->Model().TextArea();
     ASSERT_GT(h->Model().TextWidth(), area.right - area.left);
@@ -294,7 +289,7 @@ TEST_F(MLEditTest, WithoutAHorizontalBarWordsWrapAndWithOneTheViewScrollsSideway
     const RECT rc = RectOf(h);
     EXPECT_GE(caret.x, rc.left + area.left);
     EXPECT_LE(caret.x, rc.left + area.right);
-    KeyDown(VK_HOME);
+    w.KeyDown(VK_HOME);
     EXPECT_EQ(h->Model().HorzOffset(), 0);
 }
 
@@ -306,7 +301,7 @@ TEST_F(MLEditTest, TheWheelScrollsThroughTheVerticalBar) {
     Focus(m);
     {
         HeldKeys held({VK_CONTROL});
-        KeyDown(VK_HOME);
+        w.KeyDown(VK_HOME);
     }
     ASSERT_EQ(m->Model().FirstVisibleLine(), 0);
     POINT screen{50, 50};
@@ -362,12 +357,8 @@ TEST_F(MLEditTest, PaintsTheLinesAndTheSelectionWhileFocused) {
         w.PaintInto(canvas);
         const RECT rc = RectOf(m);
         const RECT area = m->Model().TextArea();
-        int found = 0;
-        for (int y = rc.top + area.top; y < rc.top + area.bottom; ++y) {
-            for (int x = rc.left + area.left; x < rc.left + area.right; ++x)
-                found += ColorAt(canvas, x, y) == color;
-        }
-        return found;
+        return CountColor(canvas, color,
+                          RECT{rc.left + area.left, rc.top + area.top, rc.left + area.right, rc.top + area.bottom});
     };
     const int letters = count(RGB(0, 0, 0));
     EXPECT_GT(letters, 0);
@@ -377,12 +368,8 @@ TEST_F(MLEditTest, PaintsTheLinesAndTheSelectionWhileFocused) {
     w.PaintInto(canvas);
     const RECT rc = RectOf(m);
     const int lineHeight = m->Model().LineHeight();
-    int below = 0;
-    for (int y = rc.top + 2 + lineHeight; y < rc.top + 2 + 2 * lineHeight; ++y) {
-        for (int x = rc.left + 2; x < rc.left + 60; ++x)
-            below += ColorAt(canvas, x, y) == RGB(0, 0, 0);
-    }
-    EXPECT_GT(below, 0);
+    const RECT secondLine{rc.left + 2, rc.top + 2 + lineHeight, rc.left + 60, rc.top + 2 + 2 * lineHeight};
+    EXPECT_GT(CountColor(canvas, RGB(0, 0, 0), secondLine), 0);
 
     Focus(m);
     m->SetSel(0, 10, FALSE);
@@ -407,9 +394,9 @@ TEST_F(MLEditTest, LongTextsAndTheLimit) {
     Focus(m);
     {
         HeldKeys held({VK_CONTROL});
-        KeyDown(VK_END);
+        w.KeyDown(VK_END);
     }
-    Type(L"ab");
+    w.Type(L"ab");
     EXPECT_EQ(m->GetTextLength(), 65534);
     Enter();  // a line break does not fit, and half of one never goes in
     EXPECT_EQ(m->GetTextLength(), 65534);
@@ -426,7 +413,7 @@ TEST_F(MLEditTest, TheViewStaysInTheBarsRangeWhenLinesGo) {
     Focus(m);
     {
         HeldKeys held({VK_CONTROL});
-        KeyDown(VK_END);
+        w.KeyDown(VK_END);
     }
     const int visible = m->Model().VisibleLines();
     auto inRange = [&] {
@@ -436,7 +423,7 @@ TEST_F(MLEditTest, TheViewStaysInTheBarsRangeWhenLinesGo) {
     };
     inRange();
     m->SetSel(m->Model().Lines()[20].start, m->Model().Length(), FALSE);
-    KeyDown(VK_DELETE);
+    w.KeyDown(VK_DELETE);
     EXPECT_EQ(m->Model().LineCount(), 21);
     EXPECT_EQ(m->Model().FirstVisibleLine(), 21 - visible);
     inRange();
@@ -451,9 +438,9 @@ TEST_F(MLEditTest, TheCaretAfterHangingSpacesStaysAtTheEdge) {
     Focus(m);
     {
         HeldKeys held({VK_CONTROL});
-        KeyDown(VK_HOME);
+        w.KeyDown(VK_HOME);
     }
-    KeyDown(VK_END);
+    w.KeyDown(VK_END);
     ASSERT_TRUE(m->Model().AfterWrap());
     POINT caret{};
     ASSERT_TRUE(GetCaretPos(&caret));

@@ -15,51 +15,10 @@
 #include "core/DrawingPrimitives.h"
 #include "draw_fixture.h"
 
+using drawtest::Canvas;
 using drawtest::Skin;
 
 namespace {
-
-// A 32-bit DIB section in a memory DC, top-down or bottom-up; At() counts rows from the top.
-class Surface {
-public:
-    Surface(int width, int height, bool topDown) : width_(width), height_(height), topDown_(topDown) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = topDown ? -height : height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        bits_ = static_cast<DWORD*>(bits);
-        dc_ = CreateCompatibleDC(nullptr);
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~Surface() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    HDC dc() const { return dc_; }
-    DWORD* bits() const { return bits_; }
-    size_t size() const { return static_cast<size_t>(width_) * height_; }
-    DWORD At(int x, int y) const {
-        GdiFlush();
-        return bits_[(topDown_ ? y : height_ - 1 - y) * width_ + x];
-    }
-
-private:
-    int width_;
-    int height_;
-    bool topDown_;
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    DWORD* bits_ = nullptr;
-};
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 64;
@@ -99,8 +58,8 @@ void Apply(HDC dc, const DcSetup& setup) {
 template <class Draw>
 void ExpectSamePixels(std::mt19937 random, const DcSetup& setup, const std::string& what, Draw draw,
                       bool oneColour = false) {
-    Surface gdi(kWidth, kHeight, setup.topDown);
-    Surface direct(kWidth, kHeight, setup.topDown);
+    Canvas gdi(kWidth, kHeight, 0, setup.topDown);
+    Canvas direct(kWidth, kHeight, 0, setup.topDown);
     for (size_t i = 0; i < gdi.size(); ++i) {
         if (oneColour && i > 0) {
             gdi.bits()[i] = direct.bits()[i] = gdi.bits()[0];
@@ -252,7 +211,7 @@ TEST_F(DirectPictureTest, ChangedPicturesAreNotDrawnFromStaleCopies) {
     const RECT target = {0, 0, 50, 40};
     const RECT source = {0, 0, raw->GetWidth(), raw->GetHeight()};
     const DuPaintParts parts;
-    Surface first(kWidth, kHeight, true);
+    Canvas first(kWidth, kHeight);
     DuDrawImageMode(first.dc(), raw.get(), target, source, L"stretch", parts, 255);
 
     const struct {
@@ -276,7 +235,7 @@ TEST_F(DirectPictureTest, APictureWrittenThroughAKeptPointerIsNotDrawnFromACopy)
     const RECT target = {0, 0, 50, 40};
     const RECT source = {0, 0, raw->GetWidth(), raw->GetHeight()};
     auto* kept = static_cast<DWORD*>(raw->GetBits());
-    Surface first(kWidth, kHeight, true);
+    Canvas first(kWidth, kHeight);
     DuDrawImageMode(first.dc(), raw.get(), target, source, L"stretch", DuPaintParts{}, 255);
     for (int i = 0; i < raw->GetWidth() * raw->GetHeight(); ++i)
         kept[i] = 0xFF00FF00;
@@ -288,7 +247,7 @@ TEST_F(DirectPictureTest, APictureWrittenThroughAKeptPointerIsNotDrawnFromACopy)
 TEST_F(DirectPictureTest, ALargeScaledItemLeavesTheSmallCopiesKept) {
     drawing::PixelCache& cache = drawing::PictureCache();
     cache.Clear();
-    Surface surface(kWidth, kHeight, true);
+    Canvas surface(kWidth, kHeight);
     const RECT source = {0, 0, images[0]->GetWidth(), images[0]->GetHeight()};
     for (int size = 10; size < 50; ++size) {
         const RECT target = {0, 0, size, size / 2 + 5};
@@ -321,7 +280,7 @@ TEST(DirectRowTest, FillsAndCopiesWriteExactlyTheirPixels) {
 // The row order of a bottom-up section cannot be told from a draw clipped to its middle row (an odd
 // height stores that row at the same place either way); what the next draw finds must still be right.
 TEST_F(DirectDrawingTest, AMiddleRowDrawTellsNothingOfTheRowOrder) {
-    Surface surface(4, 5, false);
+    Canvas surface(4, 5, 0, false);
     IntersectClipRect(surface.dc(), 0, 2, 4, 3);
     ASSERT_TRUE(drawing::FillSolidAlpha(surface.dc(), RECT{0, 0, 4, 5}, RGB(255, 0, 0), 255));
     SelectClipRgn(surface.dc(), nullptr);
@@ -346,7 +305,7 @@ TEST_F(DirectDrawingTest, ATextWithAGoneFontIsDrawnTheGdiWay) {
 
 TEST_F(DirectPictureTest, ThePictureCacheStaysWithinItsBudget) {
     drawing::PixelCache& cache = drawing::PictureCache();
-    Surface surface(kWidth, kHeight, true);
+    Canvas surface(kWidth, kHeight);
     const RECT source = {0, 0, images[0]->GetWidth(), images[0]->GetHeight()};
     // Far more distinct scaled sizes than fit: the oldest go.
     for (int size = 1; size < 400; ++size) {
@@ -435,7 +394,7 @@ TEST_F(DirectDrawingTest, KeptTextSizesMatchAFreshMeasure) {
 TEST_F(DirectDrawingTest, TheTextCacheKeepsEachTextApartWithinItsBudget) {
     drawing::PixelCache& cache = drawing::TextCache();
     cache.Clear();
-    Surface surface(kWidth, kHeight, true);
+    Canvas surface(kWidth, kHeight);
     auto draw = [&](const std::wstring& text, int top) {
         DuDrawText32(surface.dc(), text.c_str(), RECT{0, top, kWidth, top + 20}, nullptr, RGB(0, 0, 0), DT_SINGLELINE);
     };

@@ -112,14 +112,16 @@ inline bool WritePng(const std::wstring& path, int width, int height, const Pixe
     return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
-// A 32-bit top-down DIB section selected into a memory DC, filled with one premultiplied colour.
+// A 32-bit DIB section selected into a memory DC, filled with one premultiplied colour; top-down
+// unless asked otherwise. At() and CountNot() count rows from the top either way.
 class Canvas {
 public:
-    Canvas(int width, int height, DWORD fill = 0) : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
+    Canvas(int width, int height, DWORD fill = 0, bool topDown = true)
+        : width_(width), height_(height), topDown_(topDown), dc_(CreateCompatibleDC(nullptr)) {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biHeight = topDown ? -height : height;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
@@ -139,6 +141,9 @@ public:
     HDC dc() const { return dc_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The pixels as stored (bottom row first when bottom-up).
+    DWORD* bits() const { return bits_; }
+    size_t size() const { return static_cast<size_t>(width_) * height_; }
     void Fill(DWORD pixel) {
         GdiFlush();
         for (int i = 0; i < width_ * height_; ++i)
@@ -146,7 +151,7 @@ public:
     }
     DWORD At(int x, int y) const {
         GdiFlush();
-        return bits_[y * width_ + x];
+        return bits_[Row(y) * width_ + x];
     }
     // Pixels in the rectangle that differ from `pixel`.
     int CountNot(DWORD pixel, RECT area) const {
@@ -154,15 +159,18 @@ public:
         int count = 0;
         for (int y = area.top; y < area.bottom; ++y) {
             for (int x = area.left; x < area.right; ++x)
-                count += bits_[y * width_ + x] != pixel;
+                count += bits_[Row(y) * width_ + x] != pixel;
         }
         return count;
     }
     RECT Bounds() const { return RECT{0, 0, width_, height_}; }
 
 private:
+    int Row(int y) const { return topDown_ ? y : height_ - 1 - y; }
+
     int width_;
     int height_;
+    bool topDown_;
     HDC dc_;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previous_ = nullptr;

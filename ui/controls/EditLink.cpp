@@ -95,6 +95,17 @@ void EditPointer::TrackHover(duPluginBase& plugin, LPARAM lParam) {
     Redraw(&plugin, FALSE);
 }
 
+LRESULT RouteEditHookMessage(duPluginBase& plugin, EditPointer& pointer, editing::EditModel& model, UINT message,
+                             WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE) {
+        pointer.TrackHover(plugin, lParam);
+        return 0;
+    }
+    if (!plugin.IsFocus() || !model.IsFocused()) return 0;
+    bool handled = false, alive = true;
+    return model.OnFocusedMessage(message, wParam, lParam, &handled, &alive);
+}
+
 HFONT EditFont(duPlugin* plugin, LPCWSTR name) {
     duFont* font = FontOf(plugin, name);
     return font && font->GetHFont() ? font->GetHFont() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

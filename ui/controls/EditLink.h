@@ -66,5 +66,9 @@ HFONT EditFont(duPlugin* plugin, LPCWSTR name);
 // Gives the host window the keyboard focus unless the control has it: the keys come to the window.
 // Call it last: the host may do anything when its window takes the focus, deleting the control too.
 void FocusHostWindow(duPluginBase& plugin);
+// What an edit does with a message its hook sees: a mouse move feeds the hover, and while the edit
+// has the focus its model takes the character and clipboard messages. The answer is the model's.
+LRESULT RouteEditHookMessage(duPluginBase& plugin, EditPointer& pointer, editing::EditModel& model, UINT message,
+                             WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

@@ -243,13 +243,7 @@ void duMLEdit::OnKeyDown(UINT key, UINT, UINT flags) {
 }
 
 LRESULT duMLEdit::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_MOUSEMOVE) {
-        pointer_.TrackHover(*this, lParam);
-        return 0;
-    }
-    if (!IsFocus() || !model_.IsFocused()) return 0;
-    bool handled = false, alive = true;
-    return model_.OnFocusedMessage(message, wParam, lParam, &handled, &alive);
+    return RouteEditHookMessage(*this, pointer_, model_, message, wParam, lParam);
 }
 
 // ---- painting

@@ -290,8 +290,13 @@ bool VisiblePart(const DirectTarget& target, const RECT& rect, RECT* device) {
     return IntersectRect(device, &moved, &target.clip) != FALSE;
 }
 
-void BlendPixels(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride,
-                 int alpha) {
+namespace {
+
+// Blends w x h source pixels onto the logical rectangle at (x, y), clipped. With `kinds` (one
+// PixelBlock::RowKind per source row) rows of transparent black are skipped and, at full constant
+// alpha, opaque rows are copied.
+void BlendRows(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride, int alpha,
+               const unsigned char* kinds) {
     if (w <= 0 || h <= 0 || !source || alpha <= 0) return;
     RECT device = {};
     if (!VisiblePart(target, RECT{x, y, x + w, y + h}, &device)) return;
@@ -300,34 +305,11 @@ void BlendPixels(const DirectTarget& target, int x, int y, int w, int h, const D
     const int count = device.right - device.left;
     const DWORD constant = static_cast<DWORD>(std::min(alpha, 255));
     for (int row = device.top; row < device.bottom; ++row) {
-        DWORD* to = target.bits + static_cast<size_t>(row) * target.stride + device.left;
-        const DWORD* from = source + static_cast<ptrdiff_t>(row - device.top + skipY) * sourceStride + skipX;
-        if (constant == 255) {
-            BlendRow(to, from, count);
-        } else {
-            BlendRowAlpha(to, from, count, constant);
-        }
-    }
-}
-
-void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& block, int alpha) {
-    const int w = block.width, h = block.height;
-    if (w <= 0 || h <= 0 || alpha <= 0 || block.rows.size() != static_cast<size_t>(h)) {
-        BlendPixels(target, x, y, w, h, block.pixels.data(), w, alpha);
-        return;
-    }
-    RECT device = {};
-    if (!VisiblePart(target, RECT{x, y, x + w, y + h}, &device)) return;
-    const int skipX = device.left - (x + target.offset.x);
-    const int skipY = device.top - (y + target.offset.y);
-    const int count = device.right - device.left;
-    const DWORD constant = static_cast<DWORD>(std::min(alpha, 255));
-    for (int row = device.top; row < device.bottom; ++row) {
         const int sourceRow = row - device.top + skipY;
-        const unsigned char kind = block.rows[sourceRow];
+        const unsigned char kind = kinds ? kinds[sourceRow] : PixelBlock::kMixedRow;
         if (kind == PixelBlock::kTransparentRow) continue;
         DWORD* to = target.bits + static_cast<size_t>(row) * target.stride + device.left;
-        const DWORD* from = block.pixels.data() + static_cast<size_t>(sourceRow) * w + skipX;
+        const DWORD* from = source + static_cast<ptrdiff_t>(sourceRow) * sourceStride + skipX;
         if (constant != 255) {
             BlendRowAlpha(to, from, count, constant);
         } else if (kind == PixelBlock::kOpaqueRow) {
@@ -336,6 +318,20 @@ void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& bloc
             BlendRow(to, from, count);
         }
     }
+}
+
+}  // namespace
+
+void BlendPixels(const DirectTarget& target, int x, int y, int w, int h, const DWORD* source, int sourceStride,
+                 int alpha) {
+    BlendRows(target, x, y, w, h, source, sourceStride, alpha, nullptr);
+}
+
+void BlendBlock(const DirectTarget& target, int x, int y, const PixelBlock& block, int alpha) {
+    // Row classes are used only when Classify has run.
+    const bool classified = block.rows.size() == static_cast<size_t>(block.height);
+    BlendRows(target, x, y, block.width, block.height, block.pixels.data(), block.width, alpha,
+              classified ? block.rows.data() : nullptr);
 }
 
 void FillRow(DWORD* to, int count, DWORD pixel) {

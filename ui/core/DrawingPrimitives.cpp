@@ -76,6 +76,17 @@ void DrawBands(int target, int targetLength, int source, int sourceLength, int h
     }
 }
 
+// Draws `text` transparently over the top-left width x height pixels of a scratch canvas, and lets
+// GDI finish before the pixels are read.
+void DrawTextOnCanvas(HDC canvasDC, LPCWSTR text, int width, int height, HFONT font, COLORREF color, UINT flags) {
+    SelectIn selectFont(canvasDC, font);
+    SetBkMode(canvasDC, TRANSPARENT);
+    ::SetTextColor(canvasDC, color);
+    RECT textRect = {0, 0, width, height};
+    DrawTextW(canvasDC, text, -1, &textRect, flags);
+    GdiFlush();
+}
+
 // Draws the text block onto a copy of the pixels beneath it and puts the block back, so the text is
 // composed over the real background and the background's alpha stays as it was. GDI text would
 // otherwise clear the alpha bytes it touches. `block` and `visible` (the part of the block inside
@@ -110,14 +121,7 @@ void DrawTextOverBackground(HDC hdc, LPCWSTR text, const RECT& block, const RECT
         }
     }
 
-    {
-        SelectIn selectFont(canvasDC, font);
-        SetBkMode(canvasDC, TRANSPARENT);
-        ::SetTextColor(canvasDC, color);
-        RECT textRect = {0, 0, width, height};
-        DrawTextW(canvasDC, text, -1, &textRect, flags);
-        GdiFlush();
-    }
+    DrawTextOnCanvas(canvasDC, text, width, height, font, color, flags);
     // The text takes the colour channels; the alpha of the background stays.
     for (int y = 0; y < height; ++y) {
         DWORD* row = pixels + static_cast<size_t>(y) * stride;
@@ -458,14 +462,7 @@ bool RenderTextBlock(const DWORD* background, int width, int height, LPCWSTR tex
     GdiFlush();
     for (int y = 0; y < height; ++y)
         std::memcpy(pixels + y * stride, background + static_cast<size_t>(y) * width, width * sizeof(DWORD));
-    {
-        SelectIn selectFont(canvasDC, font);
-        SetBkMode(canvasDC, TRANSPARENT);
-        ::SetTextColor(canvasDC, color);
-        RECT textRect = {0, 0, width, height};
-        DrawTextW(canvasDC, text, -1, &textRect, flags);
-        GdiFlush();
-    }
+    DrawTextOnCanvas(canvasDC, text, width, height, font, color, flags);
     // The text takes the colour channels; the alpha of the background stays.
     block->width = width;
     block->height = height;

@@ -50,8 +50,7 @@ std::vector<duPlugin*> duZorderList::BottomUp() const {
     return out;
 }
 
-template <class ForEach>
-void duRedrawLayer::Fill(ForEach forEach, duPlugin* target, const RECT& area) {
+duRedrawLayer::duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area) {
     tracksPlacement_ = false;
     // The window's list holds live plugins only (they leave it before they are destroyed), so a
     // plugin's own rectangle, which holds its visible rectangle, rules most of them out cheaply.
@@ -67,24 +66,11 @@ void duRedrawLayer::Fill(ForEach forEach, duPlugin* target, const RECT& area) {
         return overlaps(VisibleRectOf(plugin), area);
     };
     // Inserted in painting order, so each layer keeps the order of the window's list.
-    forEach([&](duPlugin* plugin) {
+    for (duPlugin* plugin : candidates) {
         if (plugin == target) {
             if (IsValidPlugin(plugin) && IsShownWithAncestors(plugin)) Insert(plugin);
         } else if (meets(plugin)) {
             Insert(plugin);
         }
-    });
-}
-
-duRedrawLayer::duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area) {
-    Fill([&all](auto visit) { all.ForEachBottomUp(visit); }, target, area);
-}
-
-duRedrawLayer::duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area) {
-    Fill(
-        [&candidates](auto visit) {
-            for (duPlugin* plugin : candidates)
-                visit(plugin);
-        },
-        target, area);
+    }
 }

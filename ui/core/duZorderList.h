@@ -52,12 +52,7 @@ private:
 // visible rectangles meet the area, the plugin itself, and those above it that meet the area.
 class duRedrawLayer : public duZorderList {
 public:
-    duRedrawLayer(const duZorderList& all, duPlugin* target, const RECT& area);
-    // The same from `candidates`, in painting order, which hold at least every plugin of the
-    // window's list whose rectangle meets the area.
+    // Taken from `candidates`, in painting order, which hold at least every plugin of the window's
+    // list whose rectangle meets the area.
     duRedrawLayer(const std::vector<duPlugin*>& candidates, duPlugin* target, const RECT& area);
-
-private:
-    template <class ForEach>
-    void Fill(ForEach forEach, duPlugin* target, const RECT& area);
 };
