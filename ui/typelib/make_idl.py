@@ -33,6 +33,7 @@ SCALARS = {
     "float": "float",
     "LPCWSTR": "LPWSTR",
     "HWND": "INT_PTR",
+    "INT_PTR": "INT_PTR",
     "HRGN": "INT_PTR",
     "HMENU": "INT_PTR",
     "IDispatch*": "IDispatch*",
