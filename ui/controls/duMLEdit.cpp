@@ -37,10 +37,10 @@ duMLEdit::~duMLEdit() {
 
 AttributeList duMLEdit::Attributes() {
     static const AttributeDef rows[] = {
-        DU_ATTRIBUTE(duMLEdit, L"vertscrollbar", DUPT_STRING, vertBarName_, nullptr, nullptr,
-                     L"name of the vertical scroll bar; with a shown one the view follows the caret up and down"),
-        DU_ATTRIBUTE(duMLEdit, L"horzscrollbar", DUPT_STRING, horzBarName_, nullptr, nullptr,
-                     L"name of the horizontal scroll bar; with a shown one lines are not wrapped"),
+        DU_SCROLLBAR_ATTRIBUTES(duMLEdit, bars_, nullptr, nullptr,
+                                L"name of the vertical scroll bar; with a shown one the view follows the caret up and down",
+                                nullptr, nullptr,
+                                L"name of the horizontal scroll bar; with a shown one lines are not wrapped"),
         DU_GROUP_ATTRIBUTE(duMLEdit, attributes_, L"font", DUPT_FONT, font, nullptr, nullptr,
                            L"font of the text; the system's default GUI font when it is missing"),
         DU_GROUP_ATTRIBUTE(duMLEdit, attributes_, L"textcolor", DUPT_COLOR, textColor, nullptr, nullptr,
@@ -91,11 +91,11 @@ void duMLEdit::RefreshFont() {
 }
 
 duScroll* duMLEdit::VertBar() {
-    return ScrollBarNamed(this, vertBarName_);
+    return bars_.Vert(this);
 }
 
 duScroll* duMLEdit::HorzBar() {
-    return ScrollBarNamed(this, horzBarName_);
+    return bars_.Horz(this);
 }
 
 void duMLEdit::UpdateScrollBars() {
@@ -200,11 +200,13 @@ void duMLEdit::OnMouseWheel(UINT keys, int delta, POINT pt) {
 }
 
 void duMLEdit::OnVScroll(int code, int position) {
-    (void)model_.ScrollToLine(code == duScroll::kToStart ? 0 : position);
+    int line = 0;
+    if (ScrollTarget(code, position, &line)) (void)model_.ScrollToLine(line);
 }
 
 void duMLEdit::OnHScroll(int code, int position) {
-    (void)model_.ScrollToOffset(code == duScroll::kToStart ? 0 : position);
+    int offset = 0;
+    if (ScrollTarget(code, position, &offset)) (void)model_.ScrollToOffset(offset);
 }
 
 BOOL duMLEdit::OnSetCursor() {

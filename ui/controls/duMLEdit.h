@@ -9,6 +9,7 @@
 #include "controls/ControlSupport.h"
 #include "controls/EditLink.h"
 #include "controls/MultiLineModel.h"
+#include "controls/ScrollSupport.h"
 #include "core/AttributeTable.h"
 
 class duScroll;
@@ -92,8 +93,7 @@ private:
 
     // Set once the edit is made; the model's calls before that find no scroll bars to update.
     bool initialised_ = false;
-    wchar_t vertBarName_[kTextFieldChars] = {};
-    wchar_t horzBarName_[kTextFieldChars] = {};
+    controls::ScrollBarAttributes bars_;
     editing::EditAttributes attributes_;
     Link link_{*this};
     editing::MultiLineModel model_;

@@ -11,10 +11,9 @@ using namespace controls;
 
 AttributeList duRemoteCtrl::Attributes() {
     static const AttributeDef rows[] = {
-        DU_ATTRIBUTE(duRemoteCtrl, L"vertscrollbar", DUPT_STRING, vertBarName_, "GetVertScrollBar", "SetVertScrollBar",
-                     L"name of the vertical scroll bar (a child of this control)"),
-        DU_ATTRIBUTE(duRemoteCtrl, L"horzscrollbar", DUPT_STRING, horzBarName_, "GetHorzScrollBar", "SetHorzScrollBar",
-                     L"name of the horizontal scroll bar (a child of this control)"),
+        DU_SCROLLBAR_ATTRIBUTES(duRemoteCtrl, bars_, "GetVertScrollBar", "SetVertScrollBar",
+                                L"name of the vertical scroll bar (a child of this control)", "GetHorzScrollBar",
+                                "SetHorzScrollBar", L"name of the horizontal scroll bar (a child of this control)"),
         DU_ATTRIBUTE(duRemoteCtrl, L"hwndobj", DUPT_STRING, hwndObjName_, "GetHwndObj", "SetHwndObj",
                      L"name of the hwndobj whose window shows the content"),
     };
@@ -27,13 +26,6 @@ void duRemoteCtrl::OnCreate() {
 
 void duRemoteCtrl::DrawObject(HDC hdc) {
     DrawPluginDefault(this, hdc);
-}
-
-duScroll* duRemoteCtrl::BarNamed(LPCWSTR name) {
-    if (!name || !*name) return nullptr;
-    duPlugin* found = GetPluginByName(name);
-    if (!found || !IsValidPlugin(found)) return nullptr;
-    return dynamic_cast<duScroll*>(AsPluginBase(found));
 }
 
 void duRemoteCtrl::Resize(const RECT* parentRect) {
@@ -64,21 +56,20 @@ void duRemoteCtrl::SetContentSize(int width, int height) {
         Redraw(bar, FALSE);
         field = bar->GetPos();
     };
-    update(BarNamed(horzBarName_), contentWidth_, window.right - window.left, hPos_);
+    update(bars_.Horz(this), contentWidth_, window.right - window.left, hPos_);
     if (!IsValidPlugin(this)) return;
-    update(BarNamed(vertBarName_), contentHeight_, window.bottom - window.top, vPos_);
+    update(bars_.Vert(this), contentHeight_, window.bottom - window.top, vPos_);
     if (!IsValidPlugin(this)) return;
     Notify(this, DUM_REMOTECTRLSCROLL, hPos_, vPos_);
 }
 
 void duRemoteCtrl::Scrolled(int& field, int code, int position) {
-    if (code == 0) {
-        field = 0;
-        return;
-    }
-    if (code < 1 || code > 7 || field == position) return;
-    field = position;
-    Notify(this, DUM_REMOTECTRLSCROLL, hPos_, vPos_);
+    int next = field;
+    if (!ScrollTarget(code, position, &next)) return;
+    // A return to the start resets the position without a notification.
+    const bool tell = code != 0 && next != field;
+    field = next;
+    if (tell) Notify(this, DUM_REMOTECTRLSCROLL, hPos_, vPos_);
 }
 
 void duRemoteCtrl::OnVScroll(int code, int position) {

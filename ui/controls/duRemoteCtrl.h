@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "controls/ScrollSupport.h"
 #include "core/AttributeTable.h"
 
 class duScroll;
@@ -27,10 +28,10 @@ public:
     // Its style for its state, with its text (as a static).
     void DrawObject(HDC hdc) override;
 
-    virtual LPCWSTR GetHorzScrollBar() { return horzBarName_; }
-    virtual void SetHorzScrollBar(LPCWSTR name) { controls::CopyText(horzBarName_, kTextFieldChars, name); }
-    virtual LPCWSTR GetVertScrollBar() { return vertBarName_; }
-    virtual void SetVertScrollBar(LPCWSTR name) { controls::CopyText(vertBarName_, kTextFieldChars, name); }
+    virtual LPCWSTR GetHorzScrollBar() { return bars_.horz; }
+    virtual void SetHorzScrollBar(LPCWSTR name) { controls::CopyText(bars_.horz, kTextFieldChars, name); }
+    virtual LPCWSTR GetVertScrollBar() { return bars_.vert; }
+    virtual void SetVertScrollBar(LPCWSTR name) { controls::CopyText(bars_.vert, kTextFieldChars, name); }
     virtual LPCWSTR GetHwndObj() { return hwndObjName_; }
     virtual void SetHwndObj(LPCWSTR name) { controls::CopyText(hwndObjName_, kTextFieldChars, name); }
     virtual int GetContentWidth() { return contentWidth_; }
@@ -49,12 +50,10 @@ protected:
     ~duRemoteCtrl() = default;
 
 private:
-    duScroll* BarNamed(LPCWSTR name);
     // Applies a scroll code to one of the positions and reports a change.
     void Scrolled(int& field, int code, int position);
 
-    wchar_t vertBarName_[kTextFieldChars] = {};
-    wchar_t horzBarName_[kTextFieldChars] = {};
+    controls::ScrollBarAttributes bars_;
     wchar_t hwndObjName_[kTextFieldChars] = {};
 
     int hPos_ = 0;

@@ -100,13 +100,6 @@ bool OnShownBar(duScroll* bar, bool shown, POINT pt) {
 
 }  // namespace
 
-duScroll* controls::ScrollBarNamed(duPlugin* owner, LPCWSTR name) {
-    if (!owner || !name || !*name) return nullptr;
-    duPlugin* found = owner->GetPluginByName(name);
-    if (!found || !IsValidPlugin(found)) return nullptr;
-    return dynamic_cast<duScroll*>(AsPluginBase(found));
-}
-
 // ---- duScroll
 
 AttributeList duScroll::Attributes() {
@@ -430,10 +423,9 @@ void duScroll::DrawObject(HDC hdc) {
 
 AttributeList duScrollView::Attributes() {
     static const AttributeDef rows[] = {
-        DU_ATTRIBUTE(duScrollView, L"vertscrollbar", DUPT_STRING, vertBarName_, "GetVertScrollBar", "SetVertScrollBar",
-                     L"name of the vertical scroll bar (a child of the view)"),
-        DU_ATTRIBUTE(duScrollView, L"horzscrollbar", DUPT_STRING, horzBarName_, "GetHorzScrollBar", "SetHorzScrollBar",
-                     L"name of the horizontal scroll bar"),
+        DU_SCROLLBAR_ATTRIBUTES(duScrollView, bars_, "GetVertScrollBar", "SetVertScrollBar",
+                                L"name of the vertical scroll bar (a child of the view)", "GetHorzScrollBar",
+                                "SetHorzScrollBar", L"name of the horizontal scroll bar"),
         DU_ATTRIBUTE(duScrollView, L"image", DUPT_IMAGE, image_, nullptr, nullptr,
                      L"picture shown as the content, at its natural size"),
     };
@@ -455,11 +447,11 @@ void duScrollView::Resize(const RECT* parentRect) {
 }
 
 duScroll* duScrollView::HorzBar() {
-    return ScrollBarNamed(this, horzBarName_);
+    return bars_.Horz(this);
 }
 
 duScroll* duScrollView::VertBar() {
-    return ScrollBarNamed(this, vertBarName_);
+    return bars_.Vert(this);
 }
 
 void duScrollView::UpdateScrollBars() {
@@ -468,8 +460,70 @@ void duScrollView::UpdateScrollBars() {
     const BarsResult result = UpdateBars(this, HorzBar(), VertBar(), content);
     horzShown_ = result.horzShown;
     vertShown_ = result.vertShown;
+    const bool horizontal = horzOffset_ != result.horzOffset, vertical = vertOffset_ != result.vertOffset;
     horzOffset_ = result.horzOffset;
     vertOffset_ = result.vertOffset;
+    if (horizontal || vertical) OffsetsChanged(horizontal, vertical);
+}
+
+void duScrollView::OffsetsChanged(bool horizontal, bool vertical) {
+    if (horizontal && header_ && IsValidPlugin(header_)) {
+        if (auto* follower = dynamic_cast<HorizontalFollower*>(AsPluginBase(header_)))
+            follower->FollowHorizontalOffset(horzOffset_);
+    }
+    if (scrolled_ && IsValidPlugin(this)) scrolled_(*this, horizontal, vertical);
+}
+
+bool duScrollView::ScrollTo(int x, int y) {
+    // The offsets an axis allows: up to the bar's range less its page while the bar shows.
+    auto limited = [](duScroll* bar, bool shown, int wanted) {
+        if (!bar || !shown) return 0;
+        const int limit = std::max(0, bar->GetMaxPos() - bar->GetPage());
+        return std::max(0, std::min(wanted, limit));
+    };
+    duScroll* horz = HorzBar();
+    duScroll* vert = VertBar();
+    const int nextX = limited(horz, horzShown_, x), nextY = limited(vert, vertShown_, y);
+    const bool horizontal = nextX != horzOffset_, vertical = nextY != vertOffset_;
+    if (!horizontal && !vertical) return false;
+    if (horizontal && horz) horz->SetPos(nextX);
+    if (vertical && vert) vert->SetPos(nextY);
+    horzOffset_ = nextX;
+    vertOffset_ = nextY;
+    OffsetsChanged(horizontal, vertical);
+    if (IsValidPlugin(this)) Redraw(this, FALSE);
+    return true;
+}
+
+bool duScrollView::EnsureVisible(const RECT& content, int topInset) {
+    const RECT view = ViewRect();
+    // One axis: the smallest move that brings [low, high) into [offset + inset, offset + extent).
+    auto axis = [](int offset, int extent, int inset, LONG low, LONG high) {
+        const int room = extent - inset;
+        if (room <= 0) return offset;
+        if (high - low > room || low < offset + inset) return static_cast<int>(low) - inset;
+        if (high > offset + extent) return static_cast<int>(high) - extent;
+        return offset;
+    };
+    const int x = axis(horzOffset_, view.right - view.left, 0, content.left, content.right);
+    const int y = axis(vertOffset_, view.bottom - view.top, topInset, content.top, content.bottom);
+    return ScrollTo(x, y);
+}
+
+RECT duScrollView::ViewContent() {
+    RECT view = ViewRect();
+    OffsetRect(&view, horzOffset_, vertOffset_);
+    return view;
+}
+
+RECT duScrollView::VisibleContent(HDC hdc) {
+    RECT view = ViewContent();
+    RECT clip{};
+    // DrawObject has moved the origin to the content's corner: the clip box is in content coordinates.
+    const int kind = hdc ? GetClipBox(hdc, &clip) : ERROR;
+    if (kind == NULLREGION) return RECT{0, 0, 0, 0};
+    if (kind != ERROR && !IntersectRect(&view, &view, &clip)) view = RECT{0, 0, 0, 0};
+    return view;
 }
 
 void duScrollView::GetContentSize(LPSIZE size) {
@@ -552,35 +606,30 @@ BOOL duScrollView::OnSetCursor() {
     return BaseClass::OnSetCursor();
 }
 
-void duScrollView::ApplyScroll(int& offset, int code, int position) {
+void duScrollView::ApplyScroll(bool horizontal, int code, int position) {
+    int& offset = horizontal ? horzOffset_ : vertOffset_;
     int next = offset;
-    if (code == duScroll::kToStart)
-        next = 0;
-    else if (code >= duScroll::kLineUp && code <= duScroll::kWheelDown)
-        next = position;
-    else
-        return;
-    if (next == offset) return;
+    if (!ScrollTarget(code, position, &next) || next == offset) return;
     offset = next;
-    Redraw(this, FALSE);
+    OffsetsChanged(horizontal, !horizontal);
+    if (IsValidPlugin(this)) Redraw(this, FALSE);
 }
 
 void duScrollView::OnVScroll(int code, int position) {
-    ApplyScroll(vertOffset_, code, position);
+    ApplyScroll(false, code, position);
 }
 
 void duScrollView::OnHScroll(int code, int position) {
-    ApplyScroll(horzOffset_, code, position);
+    ApplyScroll(true, code, position);
 }
 
 // ---- duScrollContainer
 
 AttributeList duScrollContainer::Attributes() {
     static const AttributeDef rows[] = {
-        DU_ATTRIBUTE(duScrollContainer, L"vertscrollbar", DUPT_STRING, vertBarName_, "GetVertScrollBar",
-                     "SetVertScrollBar", L"name of the vertical scroll bar (a child of the container)"),
-        DU_ATTRIBUTE(duScrollContainer, L"horzscrollbar", DUPT_STRING, horzBarName_, "GetHorzScrollBar",
-                     "SetHorzScrollBar", L"name of the horizontal scroll bar"),
+        DU_SCROLLBAR_ATTRIBUTES(duScrollContainer, bars_, "GetVertScrollBar", "SetVertScrollBar",
+                                L"name of the vertical scroll bar (a child of the container)", "GetHorzScrollBar",
+                                "SetHorzScrollBar", L"name of the horizontal scroll bar"),
         DU_ATTRIBUTE(duScrollContainer, L"view", DUPT_STRING, viewName_, "GetView", "SetView",
                      L"name of the child control that is scrolled"),
     };
@@ -595,14 +644,6 @@ duPlugin* duScrollContainer::ViewControl() {
     if (!*viewName_) return nullptr;
     duPlugin* view = GetPluginByName(viewName_);
     return view && IsValidPlugin(view) ? view : nullptr;
-}
-
-duScroll* duScrollContainer::HorzBar() {
-    return ScrollBarNamed(this, horzBarName_);
-}
-
-duScroll* duScrollContainer::VertBar() {
-    return ScrollBarNamed(this, vertBarName_);
 }
 
 void duScrollContainer::OnInit() {
@@ -668,34 +709,23 @@ LRESULT duScrollContainer::OnHookMessage(HWND, UINT message, WPARAM wParam, LPAR
     return 0;
 }
 
-void duScrollContainer::OnVScroll(int code, int position) {
-    int next = vertOffset_;
-    if (code == duScroll::kToStart)
-        next = 0;
-    else if (code >= duScroll::kLineUp && code <= duScroll::kWheelDown)
-        next = position;
-    else
-        return;
-    vertOffset_ = next;
+void duScrollContainer::ApplyScroll(int& offset, int code, int position) {
+    if (!ScrollTarget(code, position, &offset)) return;
     if (duPlugin* view = ViewControl()) {
+        view->SetPosLeft(-horzOffset_);
         view->SetPosTop(-vertOffset_);
-        controls::Relayout(view);
+        RECT area{};
+        GetRect(&area);
+        LayoutShownChildren(view, area);
+        if (!IsValidPlugin(this)) return;
     }
     Redraw(this, FALSE);
 }
 
+void duScrollContainer::OnVScroll(int code, int position) {
+    ApplyScroll(vertOffset_, code, position);
+}
+
 void duScrollContainer::OnHScroll(int code, int position) {
-    int next = horzOffset_;
-    if (code == duScroll::kToStart)
-        next = 0;
-    else if (code >= duScroll::kLineUp && code <= duScroll::kWheelDown)
-        next = position;
-    else
-        return;
-    horzOffset_ = next;
-    if (duPlugin* view = ViewControl()) {
-        view->SetPosLeft(-horzOffset_);
-        controls::Relayout(view);
-    }
-    Redraw(this, FALSE);
+    ApplyScroll(horzOffset_, code, position);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "controls/ScrollSupport.h"
 #include "core/AttributeTable.h"
 
 // The scroll bar (element "scrollbar"): two arrows, two page areas and a thumb along a range of
@@ -139,12 +140,6 @@ private:
     bool timerRunning_ = false;
 };
 
-namespace controls {
-// The window's control of that name when it is a scroll bar (of this class or one derived from
-// it); null for an empty name or any other control.
-duScroll* ScrollBarNamed(duPlugin* owner, LPCWSTR name);
-}  // namespace controls
-
 // The scrolled view (element "scrollview"): content larger than the control, moved by a vertical
 // and a horizontal scroll bar. The base shows a picture; subclasses draw their own content through
 // DrawContent and GetContentSize and receive the mouse in content coordinates.
@@ -175,8 +170,8 @@ public:
     void OnInit() override;
     void DrawObject(HDC hdc) override;
 
-    virtual LPCWSTR GetHorzScrollBar() { return horzBarName_; }
-    virtual LPCWSTR GetVertScrollBar() { return vertBarName_; }
+    virtual LPCWSTR GetHorzScrollBar() { return bars_.horz; }
+    virtual LPCWSTR GetVertScrollBar() { return bars_.vert; }
     // Shows or hides the bars for the content size and the control size, gives them their ranges and
     // takes the offsets from them. A bar that is not named, or names no scroll bar, is never needed.
     virtual void UpdateScrollBars();
@@ -195,8 +190,33 @@ public:
     virtual void OnContentMouseDbClick(POINT pt) {}
     // Sets a cursor for the content point and returns non-zero, or returns 0 for the default cursor.
     virtual BOOL OnContentSetCursor(int x, int y) { return FALSE; }
-    virtual void SetHorzScrollBar(LPCWSTR name) { controls::CopyText(horzBarName_, kTextFieldChars, name); }
-    virtual void SetVertScrollBar(LPCWSTR name) { controls::CopyText(vertBarName_, kTextFieldChars, name); }
+    virtual void SetHorzScrollBar(LPCWSTR name) { controls::CopyText(bars_.horz, kTextFieldChars, name); }
+    virtual void SetVertScrollBar(LPCWSTR name) { controls::CopyText(bars_.vert, kTextFieldChars, name); }
+
+    // --- library-internal operations (none of them virtual: the classes built on the view put their
+    // own operations right after the ones above) ---
+
+    // Moves the content to the offsets, kept within what the shown bars allow (an axis without a
+    // shown bar stays at 0); the bars follow, and the view redraws when an offset changed. True when
+    // one did.
+    bool ScrollTo(int x, int y);
+    // Scrolls as little as needed for `content` (content coordinates) to be in view, its top below
+    // `topInset` pixels of the view kept for a fixed band; where it is larger than the view, its top
+    // (left) edge wins. True when an offset changed.
+    bool EnsureVisible(const RECT& content, int topInset = 0);
+    // The part of the content that shows in the view rectangle and is inside the clip of `hdc`, in
+    // content coordinates: what a DrawContent override needs to paint (empty when nothing shows).
+    RECT VisibleContent(HDC hdc);
+    // The view rectangle in content coordinates (the content that shows, without a clip).
+    RECT ViewContent();
+    // A control that moves sideways with the content (a column header); it hears every new
+    // horizontal offset. Not owned; checked against the registry before each use.
+    void SetHeader(duPlugin* header) { header_ = header; }
+    duPlugin* Header() const { return header_; }
+    // Called whenever an offset changed (by the bars, ScrollTo, EnsureVisible or UpdateScrollBars),
+    // before the view redraws: a list lays the rows that now show out here.
+    using ScrolledHook = void (*)(duScrollView& view, bool horizontal, bool vertical);
+    void SetScrolledHook(ScrolledHook hook) { scrolled_ = hook; }
 
     // The scrolled state, for subclasses and tests.
     int HorzOffset() const { return horzOffset_; }
@@ -216,19 +236,22 @@ protected:
     // The named bars when they exist and are scroll bars; null otherwise.
     duScroll* HorzBar();
     duScroll* VertBar();
-    // Sets an offset as a scroll code asks (0: to the start, 1..7: to `position`); redraws when it
-    // changed. Other codes are ignored.
-    void ApplyScroll(int& offset, int code, int position);
 
 private:
-    wchar_t vertBarName_[kTextFieldChars] = {};
-    wchar_t horzBarName_[kTextFieldChars] = {};
+    // Sets an offset as a scroll code asks; redraws when it changed.
+    void ApplyScroll(bool horizontal, int code, int position);
+    // The offsets changed: the header and the hook hear of it.
+    void OffsetsChanged(bool horizontal, bool vertical);
+
+    controls::ScrollBarAttributes bars_;
     wchar_t image_[kTextFieldChars] = {};
 
     bool horzShown_ = false;
     bool vertShown_ = false;
     int horzOffset_ = 0;
     int vertOffset_ = 0;
+    duPlugin* header_ = nullptr;
+    ScrolledHook scrolled_ = nullptr;
 };
 
 // The scrolled container (element "scrollcontainer"): moves one child control (`view`) under the
@@ -257,10 +280,10 @@ public:
     virtual void UpdateScrollBars();
     // The size of the `view` control (0 x 0 without one).
     virtual void GetContentSize(LPSIZE size);
-    virtual LPCWSTR GetHorzScrollBar() { return horzBarName_; }
-    virtual void SetHorzScrollBar(LPCWSTR name) { controls::CopyText(horzBarName_, kTextFieldChars, name); }
-    virtual LPCWSTR GetVertScrollBar() { return vertBarName_; }
-    virtual void SetVertScrollBar(LPCWSTR name) { controls::CopyText(vertBarName_, kTextFieldChars, name); }
+    virtual LPCWSTR GetHorzScrollBar() { return bars_.horz; }
+    virtual void SetHorzScrollBar(LPCWSTR name) { controls::CopyText(bars_.horz, kTextFieldChars, name); }
+    virtual LPCWSTR GetVertScrollBar() { return bars_.vert; }
+    virtual void SetVertScrollBar(LPCWSTR name) { controls::CopyText(bars_.vert, kTextFieldChars, name); }
     virtual LPCWSTR GetView() { return viewName_; }
     virtual void SetView(LPCWSTR name) { controls::CopyText(viewName_, kTextFieldChars, name); }
 
@@ -277,11 +300,13 @@ protected:
 
 private:
     duPlugin* ViewControl();
-    duScroll* HorzBar();
-    duScroll* VertBar();
+    duScroll* HorzBar() { return bars_.Horz(this); }
+    duScroll* VertBar() { return bars_.Vert(this); }
+    // A bar moved the content: the view is placed at minus the offsets, and only its children that
+    // show are laid out.
+    void ApplyScroll(int& offset, int code, int position);
 
-    wchar_t vertBarName_[kTextFieldChars] = {};
-    wchar_t horzBarName_[kTextFieldChars] = {};
+    controls::ScrollBarAttributes bars_;
     wchar_t viewName_[kTextFieldChars] = {};
 
     bool horzShown_ = false;
