@@ -127,6 +127,34 @@ TEST(PaintWindowTest, ARedrawRepaintsOnlyThePluginsRectangle) {
     EXPECT_FALSE(Plugin_Redraw(nullptr, FALSE));
 }
 
+TEST(PaintWindowTest, ARedrawOfAPartRepaintsOnlyThatPartAndWhatLiesOverIt) {
+    Window window(kPlugins, kTheme);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    UpdateWindow(window.hwnd());
+    duWindowContext* context = duWindowContext::FromWindow(window.hwnd());
+    ASSERT_NE(context, nullptr);
+    for (const wchar_t* name : {L"a", L"b", L"lid", L"top"})
+        window.probe(name)->paints = 0;
+
+    // a spans x 10..60: only its right half (a's x 25..50) is repainted in its new state; the lid over
+    // it is painted again, the top plugin over a's left end and b are not touched.
+    window[L"a"]->SetState(DU_STATE_OVER);
+    EXPECT_TRUE(context->RedrawPart(window[L"a"], RECT{25, 0, 50, 30}));
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 45, 30), kScreenRed);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 30, 30), kScreenGreen);
+    EXPECT_EQ(ScreenPixel(window.hwnd(), 52, 22), kScreenYellow);
+    EXPECT_EQ(window.probe(L"a")->paints, 1);
+    EXPECT_EQ(window.probe(L"lid")->paints, 1);
+    EXPECT_EQ(window.probe(L"top")->paints, 0);
+    EXPECT_EQ(window.probe(L"b")->paints, 0);
+
+    // A part outside the plugin, or of a plugin that is gone, paints nothing.
+    EXPECT_TRUE(context->RedrawPart(window[L"a"], RECT{100, 100, 120, 120}));
+    EXPECT_EQ(window.probe(L"a")->paints, 1);
+    EXPECT_FALSE(context->RedrawPart(nullptr, RECT{0, 0, 10, 10}));
+}
+
 // A partial redraw finds the plugins over its rectangle from a table of their places, which must
 // follow every way a plugin can come into the rectangle after the table was made.
 TEST(PaintWindowTest, ARedrawPaintsWhatHasComeIntoItsRectangleSinceTheLastOne) {

@@ -115,6 +115,11 @@ BOOL Redraw(duPlugin* plugin, BOOL reset) {
     return host && host->Redraw(plugin, reset != FALSE) ? TRUE : FALSE;
 }
 
+BOOL RedrawPart(duPlugin* plugin, const RECT& part) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->RedrawPart(plugin, part) ? TRUE : FALSE;
+}
+
 void Relayout(duPlugin* plugin) {
     if (PluginHost* host = AttachedHostOf(plugin))
         host->Relayout(plugin, nullptr);

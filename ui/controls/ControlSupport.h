@@ -61,6 +61,8 @@ void ShowToolTip(duPlugin* plugin, LPCWSTR text);
 void HideToolTip(duPlugin* plugin);
 // Repaints the plugin at once; with `reset` its OnRedraw runs first.
 BOOL Redraw(duPlugin* plugin, BOOL reset);
+// Repaints only `part` (the plugin's own coordinates) of the plugin, at once.
+BOOL RedrawPart(duPlugin* plugin, const RECT& part);
 // Lays the plugin out again inside its parent and tells the parent when its rectangle changed.
 void Relayout(duPlugin* plugin);
 // The host notification (WM_DIRECTUI_NOTIFY); returns the host's answer.

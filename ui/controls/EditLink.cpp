@@ -52,36 +52,8 @@ constexpr UINT kDragScrollMs = 100;
 
 }  // namespace
 
-void EditPointer::TakeTimer() {
-    timerId_ = TakeTimerId();
-}
-
 void EditPointer::BeginDrag(duPluginBase& plugin) {
-    SetCapture(&plugin);
-    holdsCapture_ = true;
-    dragging_ = true;
-    KillTimer(&plugin, timerId_);
-    SetTimer(&plugin, timerId_, kDragScrollMs);
-}
-
-void EditPointer::EndDrag(duPluginBase& plugin) {
-    if (!dragging_) return;
-    // Cleared first: releasing the capture calls CaptureChanged, which then has nothing to end.
-    dragging_ = false;
-    KillTimer(&plugin, timerId_);
-    if (holdsCapture_) {
-        holdsCapture_ = false;
-        ReleaseCapture(&plugin);
-    }
-}
-
-void EditPointer::CaptureChanged(duPluginBase& plugin, duPlugin* capturing) {
-    if (capturing == &plugin) return;
-    holdsCapture_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        KillTimer(&plugin, timerId_);
-    }
+    drag_.Begin(plugin, POINT{}, 0, kDragScrollMs);
 }
 
 void EditPointer::TrackHover(duPluginBase& plugin, LPARAM lParam) {

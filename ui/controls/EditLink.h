@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/EditModel.h"
+#include "controls/PointerTracking.h"
 #include "core/duPluginBase.h"
 
 namespace controls {
@@ -38,26 +39,24 @@ private:
 class EditPointer {
 public:
     // At creation: the control's timer id from the library-wide counter.
-    void TakeTimer();
-    UINT TimerId() const { return timerId_; }
-    bool IsDragging() const { return dragging_; }
+    void TakeTimer() { drag_.TakeTimer(); }
+    UINT TimerId() const { return drag_.TimerId(); }
+    bool IsDragging() const { return drag_.IsDragging(); }
     // Dragging with the capture still held (mouse moves extend the selection only then).
-    bool IsDraggingCaptured() const { return dragging_ && holdsCapture_; }
+    bool IsDraggingCaptured() const { return drag_.HoldsCapture(); }
     bool IsHovered() const { return hovered_; }
 
     // Takes the capture and (re)starts the timer.
     void BeginDrag(duPluginBase& plugin);
     // Stops the timer and releases the capture if the control holds it.
-    void EndDrag(duPluginBase& plugin);
+    void EndDrag(duPluginBase& plugin) { drag_.End(plugin); }
     // Another plugin took the mouse, or the window dropped it: the drag ends where it is.
-    void CaptureChanged(duPluginBase& plugin, duPlugin* capturing);
+    void CaptureChanged(duPluginBase& plugin, duPlugin* capturing) { drag_.CaptureChanged(plugin, capturing); }
     // A WM_MOUSEMOVE of the window: entering the control shows `over`, leaving it `normal`.
     void TrackHover(duPluginBase& plugin, LPARAM lParam);
 
 private:
-    UINT timerId_ = 0;
-    bool dragging_ = false;
-    bool holdsCapture_ = false;
+    DragTracker drag_;
     bool hovered_ = false;
 };
 

@@ -26,6 +26,10 @@ public:
     // Repaints the plugin at once; with `reset` its OnRedraw runs first. False when nothing could
     // be painted (a layered window never painted, a plugin that went away during OnRedraw).
     virtual bool Redraw(duPlugin* plugin, bool reset) = 0;
+    // Repaints only `part` (the plugin's own coordinates) of the plugin's visible rectangle, with
+    // every plugin that meets it: a list whose hover moves from one row to the next repaints the
+    // two rows, not itself. OnRedraw does not run. False as for Redraw.
+    virtual bool RedrawPart(duPlugin* plugin, const RECT& part) = 0;
     // Lays the plugin out again inside its parent (or `parentRect`); the parent hears of a changed
     // rectangle through OnChildResize.
     virtual void Relayout(duPlugin* plugin, const RECT* parentRect) = 0;

@@ -204,6 +204,11 @@ bool duWindowContext::Redraw(duPlugin* plugin, bool reset) {
     return painter_.RedrawPlugin(plugin);
 }
 
+bool duWindowContext::RedrawPart(duPlugin* plugin, const RECT& part) {
+    if (OfPlugin(plugin) != this) return false;
+    return painter_.RedrawPlugin(plugin, &part);
+}
+
 void duWindowContext::Relayout(duPlugin* plugin, const RECT* parentRect) {
     if (OfPlugin(plugin) != this) return;
     RECT before{}, after{};

@@ -67,6 +67,7 @@ public:
     bool IsAttached() const override { return FromWindow(hwnd_) == this; }
     duResManager* Resources() const override;
     bool Redraw(duPlugin* plugin, bool reset) override;
+    bool RedrawPart(duPlugin* plugin, const RECT& part) override;
     void Relayout(duPlugin* plugin, const RECT* parentRect) override;
     bool SetTimer(duPlugin* plugin, UINT id, UINT elapse) override { return timers_.Set(plugin, id, elapse); }
     bool KillTimer(UINT id) override { return timers_.Kill(id); }

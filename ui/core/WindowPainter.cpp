@@ -150,9 +150,16 @@ void WindowPainter::PrintClient(HDC target) {
     BitBlt(target, 0, 0, Width(client), Height(client), dc.get(), 0, 0, SRCCOPY);
 }
 
-bool WindowPainter::RedrawPlugin(duPlugin* plugin) {
+bool WindowPainter::RedrawPlugin(duPlugin* plugin, const RECT* part) {
     // The visible rectangle lies within the root's, which is the client area.
     RECT area = VisibleRectOf(plugin);
+    if (part) {
+        RECT rect{};
+        plugin->GetRect(&rect);
+        RECT wanted = *part;
+        OffsetRect(&wanted, rect.left, rect.top);
+        if (!IntersectRect(&area, &area, &wanted)) return true;
+    }
     if (IsRectEmpty(&area)) return true;  // nothing of it can be seen
     const bool layered = bitmap_.IsLayered();
     const SIZE size = bitmap_.size();

@@ -25,9 +25,10 @@ public:
     // Paints every visible plugin into the window bitmap; a layered window is put on screen with
     // UpdateLayeredWindow, another one is copied to `target` (nothing when null).
     void FullPaint(HDC target);
-    // Repaints the plugin's visible rectangle with the plugins that meet it and puts only that
-    // rectangle on screen. False when the window is layered and was never painted.
-    bool RedrawPlugin(duPlugin* plugin);
+    // Repaints the plugin's visible rectangle (or only what of `part`, in the plugin's coordinates,
+    // lies in it) with the plugins that meet it and puts only that rectangle on screen. False when
+    // the window is layered and was never painted.
+    bool RedrawPlugin(duPlugin* plugin, const RECT* part = nullptr);
     // Paints the whole client area into `target` without touching the window or its bitmap.
     void PrintClient(HDC target);
     // Lets go of the kept device context of the window (the window is detached).
