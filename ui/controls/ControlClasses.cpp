@@ -66,5 +66,5 @@ const std::size_t kControlClassCount = std::size(kControlClasses);
 void RegisterControlClasses() {
     RegisterPluginClasses(kControlClasses, kControlClassCount);
     // The popup menus serve Plugin_TrackPopupMenu, Plugin_EndMenu and the loaders.
-    popupmenu::SetHooks(menupopup::Hooks());
+    menupopup::SetHooks(menupopup::Hooks());
 }

@@ -5,10 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "controls/PopupWindow.h"
 #include "controls/duMenu.h"
+#include "core/AttachedWindows.h"
 #include "core/LibraryServices.h"
+#include "core/PluginHost.h"
 #include "core/PopupMenuHooks.h"
-#include "core/WindowContext.h"
 #include "core/duWindowManager.h"
 
 namespace menupopup {
@@ -16,7 +18,10 @@ namespace menupopup {
 namespace {
 
 // One level of an open menu; the popup window owns it (freed when the window is destroyed).
-struct PopupRecord {
+struct PopupRecord : popup::PopupClient {
+    bool OnCreate(HWND hwnd) override;
+    void OnDestroy(HWND hwnd) override;
+
     HWND owner = nullptr;
     duWindowManager* manager = nullptr;
     wchar_t windowName[kMaxNameChars + 1] = {};
@@ -26,24 +31,12 @@ struct PopupRecord {
     duMenuItem* parentItem = nullptr;
     duMenu* parentMenu = nullptr;
 
-    HWND hwnd = nullptr;
     HWND parentPopup = nullptr;
     HWND childPopup = nullptr;
     duMenu* menu = nullptr;  // checked against the registry before each use
     // The item the keyboard made hot, whose sub-menu the pointer may still open once; only compared.
     duMenuItem* keyboardHot = nullptr;
-    // Until the window takes the record at its creation, the caller's owner of it.
-    std::unique_ptr<PopupRecord>* holder = nullptr;
 };
-
-HWND g_topPopup = nullptr;
-
-HMODULE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&RegisterWindowClass), &module);
-    return module;
-}
 
 // Copies at most kMaxNameChars characters and always ends the text.
 void CopyName(wchar_t (&field)[kMaxNameChars + 1], LPCWSTR text) {
@@ -53,11 +46,16 @@ void CopyName(wchar_t (&field)[kMaxNameChars + 1], LPCWSTR text) {
 }
 
 PopupRecord* RecordOf(HWND hwnd) {
-    if (!hwnd || !IsWindow(hwnd)) return nullptr;
-    wchar_t className[64] = {};
-    if (!GetClassNameW(hwnd, className, 64) || wcscmp(className, kWindowClass) != 0) return nullptr;
-    auto* record = reinterpret_cast<PopupRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return record && record->hwnd == hwnd ? record : nullptr;
+    return static_cast<PopupRecord*>(popup::ClientOf(hwnd, kWindowClass));
+}
+
+// The levels that no other level opened: the top of each open menu.
+std::vector<HWND> TopLevels() {
+    std::vector<HWND> tops;
+    for (HWND hwnd : popup::PopupsOfClass(kWindowClass)) {
+        if (PopupRecord* record = RecordOf(hwnd); record && !RecordOf(record->parentPopup)) tops.push_back(hwnd);
+    }
+    return tops;
 }
 
 duMenu* LiveMenu(PopupRecord* record) {
@@ -93,18 +91,18 @@ duMenu* AsMenu(duPlugin* plugin) {
 }
 
 duMenu* FindMenu(HWND popup, LPCWSTR name) {
-    duWindowContext* context = duWindowContext::FromWindow(popup);
-    return context ? AsMenu(context->FindByName(name)) : nullptr;
+    PluginHost* host = AttachedWindows::Find(popup);
+    return host ? AsMenu(host->FindByName(name)) : nullptr;
 }
 
 // Attaches the skin window to the new popup and tells the owner about the menu and its items.
 void BuildMenu(PopupRecord* record) {
-    const HWND hwnd = record->hwnd;
+    const HWND hwnd = record->Window();
     if (!duWindowManagerImpl::IsLive(record->manager) || !record->manager->Attach(hwnd, record->windowName)) return;
-    duWindowContext* context = duWindowContext::FromWindow(hwnd);
-    if (!context) return;
+    PluginHost* host = AttachedWindows::Find(hwnd);
+    if (!host) return;
     // The owner keeps the keyboard focus; the popup is never activated.
-    context->input().SetTakesFocusOnPress(false);
+    host->SetTakesFocusOnPress(false);
     duMenu* menu = FindMenu(hwnd, record->menuName);
     if (!menu) return;
     menu->SetPopupWindow(hwnd);
@@ -120,72 +118,47 @@ void BuildMenu(PopupRecord* record) {
         SendToOwner(record->owner, item, DUM_MENUITEMINIT);
         if (!IsValidPlugin(menu) || RecordOf(hwnd) != record) return;
     }
-    if (duWindowContext* now = duWindowContext::FromWindow(hwnd)) {
-        if (duPlugin* root = now->root()) now->Redraw(root, false);
+    if (PluginHost* now = AttachedWindows::Find(hwnd)) {
+        if (duPlugin* root = now->Root()) now->Redraw(root, false);
     }
 }
 
-LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_NCCREATE: {
-            auto* record = static_cast<PopupRecord*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            if (!record || !record->holder) return FALSE;
-            record->holder->release();  // the window owns the record from now on
-            record->holder = nullptr;
-            record->hwnd = hwnd;
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
-            break;
-        }
-        case WM_CREATE:
-            if (PopupRecord* record = RecordOf(hwnd)) BuildMenu(record);
-            return 0;
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_DESTROY:
-            if (PopupRecord* record = RecordOf(hwnd)) {
-                // Deeper levels close first.
-                if (RecordOf(record->childPopup)) DestroyWindow(record->childPopup);
-                record->childPopup = nullptr;
-                if (PopupRecord* parent = RecordOf(record->parentPopup)) {
-                    if (parent->childPopup == hwnd) parent->childPopup = nullptr;
-                }
-                if (IsValidPlugin(record->parentItem) && record->menu &&
-                    record->parentItem->GetChildMenu() == record->menu) {
-                    record->parentItem->SetChildMenu(nullptr);
-                    controls::Redraw(record->parentItem, FALSE);
-                }
-                if (duMenu* menu = LiveMenu(record)) menu->SetPopupWindow(nullptr);
-            }
-            if (g_topPopup == hwnd) g_topPopup = nullptr;
-            break;
-        case WM_NCDESTROY: {
-            auto* record = reinterpret_cast<PopupRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            if (record && record->hwnd == hwnd) delete record;
-            break;
-        }
-        default:
-            break;
+bool PopupRecord::OnCreate(HWND) {
+    BuildMenu(this);
+    return true;
+}
+
+void PopupRecord::OnDestroy(HWND hwnd) {
+    // Deeper levels close first.
+    if (RecordOf(childPopup)) DestroyWindow(childPopup);
+    childPopup = nullptr;
+    if (PopupRecord* parent = RecordOf(parentPopup)) {
+        if (parent->childPopup == hwnd) parent->childPopup = nullptr;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (IsValidPlugin(parentItem) && menu && parentItem->GetChildMenu() == menu) {
+        parentItem->SetChildMenu(nullptr);
+        controls::Redraw(parentItem, FALSE);
+    }
+    if (duMenu* live = LiveMenu(this)) live->SetPopupWindow(nullptr);
 }
 
 // Makes, builds, sizes and places one level; null when the window cannot be made or has no menu.
 HWND OpenPopup(std::unique_ptr<PopupRecord> record, POINT anchor, UINT flags, bool topLevel) {
-    RegisterWindowClass();
     const HWND owner = record->owner;
-    record->holder = &record;
     PopupRecord* raw = record.get();
-    const HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, owner,
-                                      nullptr, ThisModule(), raw);
+    popup::PopupPlace place;
+    place.parent = owner;
+    const HWND hwnd = popup::CreatePopup(kWindowClass, std::move(record), place);
     if (!hwnd) return nullptr;
     if (RecordOf(hwnd) != raw || !FindMenu(hwnd, raw->menuName)) {
         DestroyWindow(hwnd);
         return nullptr;
     }
     if (topLevel) {
-        if (g_topPopup && g_topPopup != hwnd && RecordOf(g_topPopup)) CloseMenu(g_topPopup);
-        g_topPopup = hwnd;
+        // One menu is open at a time: a new top level closes the others.
+        for (HWND other : TopLevels()) {
+            if (other != hwnd) CloseMenu(other);
+        }
     }
     const LRESULT size = SendToOwner(owner, FindMenu(hwnd, raw->menuName), DUM_MENUSIZE);
     if (RecordOf(hwnd) != raw) return nullptr;
@@ -207,7 +180,7 @@ HWND OpenPopup(std::unique_ptr<PopupRecord> record, POINT anchor, UINT flags, bo
 // Opens the sub-menu of `item` (of the level `level`) beside it. Refused when that menu is already
 // open in the chain (a menu naming itself, or an ancestor, as its sub-menu).
 void OpenChild(PopupRecord* level, duMenuItem* item) {
-    for (PopupRecord* open : ChainOf(level->hwnd)) {
+    for (PopupRecord* open : ChainOf(level->Window())) {
         if (wcsncmp(open->windowName, item->GetWindowName(), kMaxNameChars) == 0 &&
             wcsncmp(open->menuName, item->GetChildMenuName(), kMaxNameChars) == 0)
             return;
@@ -220,15 +193,15 @@ void OpenChild(PopupRecord* level, duMenuItem* item) {
     record->manager = level->manager;
     CopyName(record->windowName, item->GetWindowName());
     CopyName(record->menuName, item->GetChildMenuName());
-    record->hasExclude = GetWindowRect(level->hwnd, &record->exclude) != FALSE;
+    record->hasExclude = GetWindowRect(level->Window(), &record->exclude) != FALSE;
     record->parentItem = item;
     record->parentMenu = menu;
-    record->parentPopup = level->hwnd;
+    record->parentPopup = level->Window();
     RECT itemRect{};
     item->GetRect(&itemRect);
     POINT anchor{itemRect.right, itemRect.top};
-    ClientToScreen(level->hwnd, &anchor);
-    const HWND parentHwnd = level->hwnd;
+    ClientToScreen(level->Window(), &anchor);
+    const HWND parentHwnd = level->Window();
     const HWND child = OpenPopup(std::move(record), anchor, 0, false);
     if (!child) return;
     PopupRecord* parent = RecordOf(parentHwnd);
@@ -243,7 +216,7 @@ void OpenChild(PopupRecord* level, duMenuItem* item) {
 // The hot items of the levels from the deepest open one up to `from` return to normal, except an
 // item whose sub-menu is open.
 void ClearHot(PopupRecord* from) {
-    std::vector<PopupRecord*> chain = ChainOf(from->hwnd);
+    std::vector<PopupRecord*> chain = ChainOf(from->Window());
     auto start = std::find(chain.begin(), chain.end(), from);
     for (auto it = chain.end(); it != start;) {
         --it;
@@ -259,36 +232,6 @@ void ClearHot(PopupRecord* from) {
     }
 }
 
-bool IsClientButton(UINT message) {
-    switch (message) {
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
-        case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool IsNonClientButton(UINT message) {
-    switch (message) {
-        case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK:
-        case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCRBUTTONDBLCLK:
-        case WM_NCMBUTTONDOWN: case WM_NCMBUTTONUP: case WM_NCMBUTTONDBLCLK:
-        case WM_NCXBUTTONDOWN: case WM_NCXBUTTONUP: case WM_NCXBUTTONDBLCLK:
-            return true;
-        default:
-            return false;
-    }
-}
-
-POINT ScreenPointOf(const MSG& msg) {
-    POINT pt{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
-    if (msg.hwnd) ClientToScreen(msg.hwnd, &pt);
-    return pt;
-}
-
 void OnPointerMoved(HWND top, POINT screen) {
     std::vector<PopupRecord*> chain = ChainOf(top);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -297,7 +240,7 @@ void OnPointerMoved(HWND top, POINT screen) {
         RECT area{};
         menu->GetRect(&area);
         POINT local = screen;
-        ScreenToClient((*it)->hwnd, &local);
+        ScreenToClient((*it)->Window(), &local);
         if (!PtInRect(&area, local)) continue;
         if (duMenuItem* item = menu->ItemFromPoint(local)) {
             MakeHot(item, true);
@@ -318,7 +261,7 @@ std::vector<duMenuItem*> KeyboardItems(duMenu* menu) {
 }
 
 void OpenFromKeyboard(PopupRecord* level, duMenuItem* item) {
-    const HWND hwnd = level->hwnd;
+    const HWND hwnd = level->Window();
     level->keyboardHot = nullptr;
     OpenChild(level, item);
     PopupRecord* parent = RecordOf(hwnd);
@@ -339,7 +282,7 @@ bool OnMenuKey(HWND top, UINT key) {
     if (chain.empty()) return true;
     PopupRecord* level = chain.back();
     if (key == VK_ESCAPE || key == VK_LEFT) {
-        if (key == VK_ESCAPE || chain.size() > 1) DestroyWindow(level->hwnd);
+        if (key == VK_ESCAPE || chain.size() > 1) DestroyWindow(level->Window());
         return true;
     }
     duMenu* menu = LiveMenu(level);
@@ -369,23 +312,23 @@ bool OnMenuKey(HWND top, UINT key) {
 bool Filter(HWND top, MSG& msg) {
     const UINT message = msg.message;
     if (message == WM_NCMOUSEMOVE) return false;
-    if (IsNonClientButton(message)) {
+    if (popup::IsNonClientButton(message)) {
         CloseMenu(top);
         return false;
     }
     if (message == WM_MOUSEMOVE) {
-        OnPointerMoved(top, ScreenPointOf(msg));
+        OnPointerMoved(top, popup::ScreenPointOf(msg));
         return true;
     }
-    if (IsClientButton(message)) {
-        const POINT screen = ScreenPointOf(msg);
+    if (popup::IsClientButton(message)) {
+        const POINT screen = popup::ScreenPointOf(msg);
         std::vector<PopupRecord*> chain = ChainOf(top);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             RECT window{};
-            if (!GetWindowRect((*it)->hwnd, &window) || !PtInRect(&window, screen)) continue;
+            if (!GetWindowRect((*it)->Window(), &window) || !PtInRect(&window, screen)) continue;
             POINT local = screen;
-            ScreenToClient((*it)->hwnd, &local);
-            msg.hwnd = (*it)->hwnd;
+            ScreenToClient((*it)->Window(), &local);
+            msg.hwnd = (*it)->Window();
             msg.lParam = MAKELPARAM(local.x, local.y);
             return true;
         }
@@ -402,24 +345,10 @@ bool Filter(HWND top, MSG& msg) {
 
 // Runs until the menu of `top` has closed; the quit message is posted again when it ended the loop.
 void RunLoop(HWND top) {
-    const HWND active = GetActiveWindow();
     if (!RecordOf(top)) return;
     ShowWindow(top, SW_SHOWNOACTIVATE);
-    MSG msg{};
-    bool quit = false;
-    while (RecordOf(top) && GetActiveWindow() == active) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            quit = true;
-            break;
-        }
-        if (got == -1) break;
-        if (!Filter(top, msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    popup::RunLoop([top] { return RecordOf(top) != nullptr; }, [top](MSG& msg) { return Filter(top, msg); });
     if (RecordOf(top)) DestroyWindow(top);
-    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
 }
 
 int TrackHook(HWND owner, duWindowManager* manager, LPCWSTR windowName, LPCWSTR menuName, int x, int y, UINT flags) {
@@ -435,14 +364,7 @@ const PopupMenuHooks kHooks = {&RegisterWindowClass, &TrackHook, &EndHook};
 }  // namespace
 
 void RegisterWindowClass() {
-    WNDCLASSEXW wc{sizeof wc};
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = &PopupProc;
-    wc.hInstance = ThisModule();
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kWindowClass;
-    RegisterClassExW(&wc);  // fails harmlessly when already registered
+    popup::RegisterPopupClass(kWindowClass);
 }
 
 int TrackMenu(HWND owner, duWindowManager* manager, LPCWSTR windowName, LPCWSTR menuName, int x, int y,
@@ -461,9 +383,10 @@ int TrackMenu(HWND owner, duWindowManager* manager, LPCWSTR windowName, LPCWSTR 
 }
 
 int End() {
-    if (!RecordOf(g_topPopup)) return 0;
-    CloseMenu(g_topPopup);
-    return 1;
+    const std::vector<HWND> tops = TopLevels();
+    for (HWND top : tops)
+        CloseMenu(top);
+    return tops.empty() ? 0 : 1;
 }
 
 POINT PlacePopup(POINT anchor, SIZE size, const RECT& monitor, const RECT* exclude, UINT flags) {
@@ -521,7 +444,8 @@ POINT PlacePopup(POINT anchor, SIZE size, const RECT& monitor, const RECT* exclu
 }
 
 HWND TopPopup() {
-    return RecordOf(g_topPopup) ? g_topPopup : nullptr;
+    const std::vector<HWND> tops = TopLevels();
+    return tops.empty() ? nullptr : tops.front();
 }
 
 HWND ChildPopup(HWND popup) {
@@ -535,7 +459,7 @@ bool IsPopupWindow(HWND hwnd) {
 
 void CloseMenu(HWND popup) {
     std::vector<PopupRecord*> chain = ChainOf(popup);
-    if (!chain.empty()) DestroyWindow(chain.front()->hwnd);
+    if (!chain.empty()) DestroyWindow(chain.front()->Window());
 }
 
 void MakeHot(duMenuItem* item, bool openChild) {

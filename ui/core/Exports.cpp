@@ -26,7 +26,7 @@ void PrepareThread() {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
         controlsReady = InitCommonControlsEx(&controls) != FALSE;
     }
-    if (const PopupMenuHooks* hooks = popupmenu::CurrentHooks()) hooks->registerWindowClass();
+    if (const PopupMenuHooks* hooks = menupopup::CurrentHooks()) hooks->registerWindowClass();
 }
 
 std::wstring FromAnsi(LPCSTR text) {
@@ -134,11 +134,11 @@ TESSELUI_API BOOL TESSELUI_CALL Plugin_Redraw(duPlugin* plugin, BOOL reset) {
 // Popup menus belong to the menu family of controls, which fills the hook table at start-up.
 TESSELUI_API int TESSELUI_CALL Plugin_TrackPopupMenu(HWND owner, duWindowManager* style, LPCWSTR windowName,
                                                      LPCWSTR menuName, int x, int y, UINT flags) {
-    const PopupMenuHooks* hooks = popupmenu::CurrentHooks();
+    const PopupMenuHooks* hooks = menupopup::CurrentHooks();
     return hooks ? hooks->track(owner, style, windowName, menuName, x, y, flags) : 0;
 }
 TESSELUI_API int TESSELUI_CALL Plugin_EndMenu() {
-    const PopupMenuHooks* hooks = popupmenu::CurrentHooks();
+    const PopupMenuHooks* hooks = menupopup::CurrentHooks();
     return hooks ? hooks->end() : 0;
 }
 

@@ -81,6 +81,11 @@ public:
     virtual void SetFocus(duPlugin* plugin) = 0;
     // The plugin under the mouse.
     virtual duPlugin* Hot() const = 0;
+    // The window's root plugin (the skin window it is attached to).
+    virtual duPlugin* Root() const = 0;
+    // With false, a press on a plugin does not give it the keyboard focus: a popup with a loop of its
+    // own (a menu, a drop-down) leaves the focus with its owner.
+    virtual void SetTakesFocusOnPress(bool takes) = 0;
     // After a plugin was hidden: a focus or hot plugin that can no longer be seen hears
     // OnMouseLeave and loses its role, a capturing one loses the capture.
     virtual void ReleaseHiddenInput() = 0;

@@ -16,7 +16,7 @@ struct PopupMenuHooks {
     int (*end)();
 };
 
-namespace popupmenu {
+namespace menupopup {
 
 // The table in use (null until the controls set theirs). Not owned: the controls' table is static.
 inline const PopupMenuHooks*& CurrentHooks() {
@@ -27,4 +27,4 @@ inline void SetHooks(const PopupMenuHooks* hooks) {
     CurrentHooks() = hooks;
 }
 
-}  // namespace popupmenu
+}  // namespace menupopup

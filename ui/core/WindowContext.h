@@ -68,6 +68,8 @@ public:
     duResManager* Resources() const override;
     bool Redraw(duPlugin* plugin, bool reset) override;
     bool RedrawPart(duPlugin* plugin, const RECT& part) override;
+    duPlugin* Root() const override { return root(); }
+    void SetTakesFocusOnPress(bool takes) override { input().SetTakesFocusOnPress(takes); }
     void Relayout(duPlugin* plugin, const RECT* parentRect) override;
     bool SetTimer(duPlugin* plugin, UINT id, UINT elapse) override { return timers_.Set(plugin, id, elapse); }
     bool KillTimer(UINT id) override { return timers_.Kill(id); }
