@@ -13,6 +13,7 @@
 #include "duObjectImpl.h"
 
 class duResManager;
+class duWindowManager;
 
 class PluginHost {
 public:
@@ -22,6 +23,8 @@ public:
     virtual bool IsAttached() const = 0;
     // The resources of the skin the window is attached to.
     virtual duResManager* Resources() const = 0;
+    // The skin the window is attached to, as hosts hold it (to attach another window of the skin).
+    virtual duWindowManager* Skin() const = 0;
 
     // Repaints the plugin at once; with `reset` its OnRedraw runs first. False when nothing could
     // be painted (a layered window never painted, a plugin that went away during OnRedraw).

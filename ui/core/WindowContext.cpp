@@ -193,6 +193,10 @@ duResManager* duWindowContext::Resources() const {
     return skin_->SkinResources();
 }
 
+duWindowManager* duWindowContext::Skin() const {
+    return skin_->SkinObject();
+}
+
 bool duWindowContext::Redraw(duPlugin* plugin, bool reset) {
     // The plugin is looked up before anything of it is read: a stale pointer is refused, not read.
     if (OfPlugin(plugin) != this) return false;

@@ -66,6 +66,7 @@ public:
     HWND Window() const override { return hwnd_; }
     bool IsAttached() const override { return FromWindow(hwnd_) == this; }
     duResManager* Resources() const override;
+    duWindowManager* Skin() const override;
     bool Redraw(duPlugin* plugin, bool reset) override;
     bool RedrawPart(duPlugin* plugin, const RECT& part) override;
     duPlugin* Root() const override { return root(); }

@@ -7,11 +7,14 @@
 #include <oaidl.h>
 
 class duResManager;
+class duWindowManager;
 
 class WindowSkin {
 public:
     // The skin's resources (null for a skin whose document did not load).
     virtual duResManager* SkinResources() = 0;
+    // The skin as hosts hold it: what another window of the skin is attached with (a drop-down).
+    virtual duWindowManager* SkinObject() = 0;
     // True when the skin's script runs in a script engine: plugin events then call its functions.
     virtual bool ScriptRuns() const = 0;
     // Calls a function of the skin's script with the arguments (last first, as automation takes them).

@@ -58,6 +58,7 @@ public:
 
     // What the window contexts ask of their skin.
     duResManager* SkinResources() override { return resources_; }
+    duWindowManager* SkinObject() override { return this; }
     bool ScriptRuns() const override { return HasScriptSite(); }
     bool RunScript(LPCWSTR function, int count, VARIANT* args) override {
         return CallScript(function, count, args) != FALSE;
