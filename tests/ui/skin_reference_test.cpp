@@ -14,6 +14,8 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duComboBox.h"
+#include "controls/duListBox.h"
 #include "controls/duEdit.h"
 #include "controls/duMLEdit.h"
 #include "controls/duFlash.h"
@@ -78,6 +80,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duHwndObj>("duHwndObj", "hwndobj"),
         Row<duFlash>("duFlash", "flash"),
         Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
+        // The text list and the combo box.
+        Row<duListBox>("duListBox", "listbox"),
+        Row<duComboBox>("duComboBox", "combobox"),
     };
     return classes;
 }

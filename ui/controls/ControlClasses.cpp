@@ -4,6 +4,8 @@
 
 #include "controls/duAnimation.h"
 #include "controls/duButton.h"
+#include "controls/duComboBox.h"
+#include "controls/duListBox.h"
 #include "controls/duEdit.h"
 #include "controls/duMLEdit.h"
 #include "controls/duLEDTimer.h"
@@ -60,6 +62,9 @@ const PluginClass kControlClasses[] = {
     {L"hwndobj", &MakePlugin<duHwndObj>},
     {L"flash", &MakePlugin<duFlash>},
     {L"remotectrl", &MakePlugin<duRemoteCtrl>},
+    // The text list and the combo box.
+    {L"listbox", &MakePlugin<duListBox>},
+    {L"combobox", &MakePlugin<duComboBox>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

@@ -10,6 +10,32 @@
 #include "controls/EditModel.h"
 #include "core/AttributeTable.h"
 
+// The rows of the edit's attributes, shared by the tables of the edit and of the classes built on it
+// (the spin box, the combo box).
+#define DU_EDIT_ATTRIBUTE_ROWS(cls)                                                                               \
+    DU_GROUP_ATTRIBUTE(cls, attributes_, L"leftborder", DUPT_INT, leftBorder, "GetLeftBorder", "SetLeftBorder",   \
+                       L"inset of the text area from the left edge"),                                             \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"topborder", DUPT_INT, topBorder, "GetTopBorder", "SetTopBorder",   \
+                           L"inset of the text area from the top edge"),                                          \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"rightborder", DUPT_INT, rightBorder, "GetRightBorder",             \
+                           "SetRightBorder", L"inset of the text area from the right edge"),                      \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"bottomborder", DUPT_INT, bottomBorder, "GetBottomBorder",          \
+                           "SetBottomBorder", L"stored; a single line does not use it"),                          \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"font", DUPT_FONT, font, "GetFont", "SetFont",                      \
+                           L"font of the text; the system's default GUI font when it is missing"),                \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"textcolor", DUPT_COLOR, textColor, "GetTextColor", "SetTextColor", \
+                           L"colour of the text that is not selected"),                                           \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"selectcolor", DUPT_COLOR, selectColor, "GetSelectColor",           \
+                           "SetSelectColor",                                                                      \
+                           L"background of the selected text (the text itself in the complementary colour); "     \
+                           L"the default is the system's highlight colour"),                                      \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"readonly", DUPT_BOOL, readOnly, "IsReadOnly", "SetReadOnly",       \
+                           L"no editing; the caret, selection and copying still work"),                           \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"password", DUPT_BOOL, password, "IsPassword", "SetPassword",       \
+                           L"every character shows as \"*\", and the text never goes to the clipboard"),          \
+        DU_GROUP_ATTRIBUTE(cls, attributes_, L"number", DUPT_BOOL, number, "IsNumber", "SetNumber",               \
+                           L"only the digits 0 to 9 and \"-\" can be typed")
+
 // The edit (element "edit"). It takes its keys as a message hook of its window while it has the
 // focus, keeps the window's caret at its caret, selects with the mouse (a drag past either end
 // scrolls one character every 100 ms) and sends DUM_EDITCHANGE after every replacement of its text.
