@@ -115,24 +115,23 @@ void duListBox::UpdateScrollBar() {
     }
     const long long total = rows_.geometry.Total();
     const int view = std::max(0, static_cast<int>(LocalRect(this).bottom));
-    if (view < total) {
+    const bool show = view < total;
+    // The bar is laid out again only when it comes or goes: filling a list touches no layout.
+    if (show != (bar->IsVisible() != FALSE)) {
+        bar->SetVisible(show ? TRUE : FALSE);
+        controls::Relayout(bar);
+    }
+    if (show) {
         const int maxPos = BarLength(total);
-        bar->SetVisible(TRUE);
         bar->SetMaxPos(maxPos);
         bar->SetPage(view);
         const int limit = std::max(0, maxPos - view);
         if (bar->GetPos() > limit) bar->SetPos(limit);
-        controls::Relayout(bar);
-        bar->Relayout();
-        offset_ = bar->GetPos();
-        barShown_ = true;
     } else {
-        bar->SetVisible(FALSE);
         bar->SetPos(0);
-        bar->Relayout();
-        offset_ = 0;
-        barShown_ = false;
     }
+    offset_ = show ? bar->GetPos() : 0;
+    barShown_ = show;
 }
 
 bool duListBox::TakeOffset(int offset) {
