@@ -123,6 +123,8 @@ protected:
         list = w.List();
         ASSERT_NE(list, nullptr);
         Fill(list, 4);
+        // The pointer rests away from the window unless a test puts it there.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) - 5);
     }
 
     ListWindow w;
@@ -313,6 +315,25 @@ TEST_F(ListBoxTest, TheWheelAndTheBarScrollThePaintedItems) {
     Fill(list, 2);
     w.Wheel(50, 50, -WHEEL_DELTA);
     EXPECT_EQ(list->Offset(), 0);
+}
+
+// The wheel moves the items under a pointer that stays: a click without a move selects the item under
+// the pointer, not the one that was there before.
+TEST_F(ListBoxTest, AfterTheWheelTheItemUnderThePointerIsHot) {
+    Fill(list, 6);
+    const POINT two = ItemPoint(2);
+    POINT screen = two;
+    ClientToScreen(w.hwnd(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    w.Move(two.x, two.y);
+    ASSERT_EQ(list->GetHotItem(), 2);
+    SetFocusPlugin(w.hwnd(), list);
+    w.Wheel(two.x, two.y, -3 * WHEEL_DELTA);  // 21 pixels
+    EXPECT_EQ(list->GetHotItem(), 3);
+    w.Down(two.x, two.y);
+    w.Up(two.x, two.y);
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_EQ(Selections(w), (std::vector<std::pair<INT_PTR, INT_PTR>>{{-1, 3}}));
 }
 
 TEST_F(ListBoxTest, UpAndDownMoveTheSelectionWithoutNotifying) {

@@ -6,6 +6,7 @@
 
 #include "controls/duScroll.h"
 #include "core/LibraryServices.h"
+#include "core/PluginHost.h"
 #include "core/duStyle.h"
 
 using namespace controls;
@@ -145,8 +146,23 @@ bool duListBox::TakeOffset(int offset) {
 
 void duListBox::OnVScroll(int code, int position) {
     int next = offset_;
-    if (!ScrollTarget(code, position, &next)) return;
-    if (TakeOffset(next)) Redraw(this, FALSE);
+    if (!ScrollTarget(code, position, &next) || !TakeOffset(next)) return;
+    FollowPointer();
+    Redraw(this, FALSE);
+}
+
+void duListBox::FollowPointer() {
+    // Only while the pointer is over the list: the window's hot plugin is the list then.
+    PluginHost* host = Host();
+    POINT pt{};
+    if (!host || !host->IsAttached() || host->Hot() != this || !CursorPosition(this, &pt)) return;
+    const int item = ItemAt(pt);
+    const int hot = IsItem(item) && !items_[static_cast<size_t>(item)].disabled ? item : -1;
+    if (!rows_.selection.SetHot(hot)) return;
+    if (IsItem(hot) && !rows_.selection.IsSelected(hot))
+        StartHighlight();
+    else
+        StopFade();
 }
 
 void duListBox::OnMouseWheel(UINT keys, int delta, POINT pt) {

@@ -68,6 +68,7 @@ public:
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     // The fade's step.
     void OnTimer(UINT timerId) override;
+    // The bar moved the items: the item now under the pointer is hot.
     void OnVScroll(int code, int position) override;
     void OnCreate() override;
     void OnInit() override;
@@ -150,6 +151,9 @@ private:
     void Step(int step);
     // Sets the offset as the bar says; true when it changed.
     bool TakeOffset(int offset);
+    // The items moved under a pointer that did not: the item now under it becomes hot (without a
+    // redraw of its own; the scroll redraws the list).
+    void FollowPointer();
 
     // The attributes, in the table's order.
     controls::ScrollBarAttributes bars_;
