@@ -44,7 +44,6 @@ public:
     // Shows the window at its place, unrolling it to `height` in steps driven by a timer, so that
     // the loop runs (and takes input) while it grows.
     void Show(POINT at, int width, int height);
-    int FullHeight() const { return fullHeight_; }
 
 private:
     void UnrollStep();
