@@ -102,12 +102,14 @@ BOOL RemoveHook(duPlugin* plugin) {
     return host && host->RemoveHook(plugin) > 0 ? TRUE : FALSE;
 }
 
-void ShowToolTip(duPlugin* plugin, LPCWSTR text) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->ShowToolTip(text);
+BOOL ShowToolTip(duPlugin* plugin, LPCWSTR text) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->ShowToolTip(text) ? TRUE : FALSE;
 }
 
-void HideToolTip(duPlugin* plugin) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->HideToolTip();
+BOOL HideToolTip(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->HideToolTip() ? TRUE : FALSE;
 }
 
 BOOL Redraw(duPlugin* plugin, BOOL reset) {
@@ -127,12 +129,41 @@ LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }
 
-void SetCapture(duPlugin* plugin) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->SetCapture(plugin);
+duPlugin* SetCapture(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->SetCapture(plugin) : nullptr;
 }
 
-void ReleaseCapture(duPlugin* plugin) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->ReleaseCapture(plugin);
+BOOL ReleaseCapture(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    if (!host) return FALSE;
+    host->ReleaseCapture(plugin);
+    return TRUE;
+}
+
+BOOL CreateCaret(duPlugin* plugin, int height) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->CreateCaret(height) ? TRUE : FALSE;
+}
+
+BOOL DestroyCaret(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->DestroyCaret() ? TRUE : FALSE;
+}
+
+BOOL ShowCaret(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->ShowCaret() ? TRUE : FALSE;
+}
+
+BOOL HideCaret(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->HideCaret() ? TRUE : FALSE;
+}
+
+BOOL SetCaretPosition(duPlugin* plugin, int x, int y) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->SetCaretPosition(x, y) ? TRUE : FALSE;
 }
 
 duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name) {
