@@ -82,6 +82,15 @@ void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha) {
     AlphaBlend(hdc, x, y, width, height, source.get(), 0, 0, width, height, blend);
 }
 
+void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha) {
+    if (!hdc || !image || alpha <= 0) return;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    if (source.left < 0 || source.top < 0 || source.right > width || source.bottom > height) return;
+    if (source.right <= source.left || source.bottom <= source.top) return;
+    DuBlendImage(hdc, image, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)}, source,
+                 alpha);
+}
+
 BOOL SetTimer(duPlugin* plugin, UINT id, UINT elapse) {
     PluginHost* host = AttachedHostOf(plugin);
     return host && host->SetTimer(plugin, id, elapse) ? TRUE : FALSE;
@@ -183,24 +192,6 @@ bool CursorPosition(duPlugin* plugin, POINT* pt) {
 }
 
 HWND HostWindowOf(duPlugin* plugin) {
-    PluginHost* host = AttachedHostOf(plugin);
-    return host ? host->Window() : nullptr;
-}
-
-}  // namespace controls
-
-namespace controls {
-
-void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha) {
-    if (!hdc || !image || alpha <= 0) return;
-    const int width = image->GetWidth(), height = image->GetHeight();
-    if (source.left < 0 || source.top < 0 || source.right > width || source.bottom > height) return;
-    if (source.right <= source.left || source.bottom <= source.top) return;
-    DuBlendImage(hdc, image, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)}, source,
-                 alpha);
-}
-
-HWND WindowOf(duPlugin* plugin) {
     PluginHost* host = AttachedHostOf(plugin);
     return host ? host->Window() : nullptr;
 }

@@ -44,6 +44,10 @@ void DrawPicture(HDC hdc, duImage* image, const RECT& target, int alpha, bool gr
 // Alpha-blends one frame of a picture, unscaled, with its top-left corner at (x, y).
 void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha);
 
+// Alpha-blends the part `source` of a picture's first frame, unscaled, with its top-left corner at
+// (x, y); nothing when the part lies outside the picture.
+void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha);
+
 // The one truncating copy into fixed text fields (at most capacity - 1 characters; null clears).
 using skin::CopyText;
 
@@ -86,16 +90,5 @@ void InvalidateWindow(duPlugin* plugin);
 bool CursorPosition(duPlugin* plugin, POINT* pt);
 // The window the plugin is painted into, while it is attached; null otherwise.
 HWND HostWindowOf(duPlugin* plugin);
-
-}  // namespace controls
-
-namespace controls {
-
-// Alpha-blends the part `source` of a picture's first frame, unscaled, with its top-left corner at
-// (x, y); nothing when the part lies outside the picture.
-void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha);
-
-// The window the plugin is attached to; null when it is not attached.
-HWND WindowOf(duPlugin* plugin);
 
 }  // namespace controls
