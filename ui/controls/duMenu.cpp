@@ -145,7 +145,7 @@ void duMenuItem::Choose() {
     if (IsDisable() || HasOpenChildMenu()) return;
     duMenu* menu = OwnerMenu();
     const HWND owner = menu ? menu->GetOwner() : nullptr;
-    const HWND popup = WindowOf(this);
+    const HWND popup = HostWindowOf(this);
     if (owner && IsWindow(owner)) {
         DUNOTIFY notify{DUM_MENUCLICK, 0, 0};
         SendMessageW(owner, WM_DIRECTUI_NOTIFY, reinterpret_cast<WPARAM>(static_cast<duPlugin*>(this)),
@@ -268,7 +268,7 @@ void duMenuBar::OnMouseLDown(POINT pt) {
     if (tracking_) return;
     if (hot_ < 0) SetHot(EntryAt(LocalPoint(pt)), DU_STATE_OVER);
     if (hot_ < 0 || !menu_ || !IsMenu(menu_)) return;
-    const HWND window = WindowOf(this);
+    const HWND window = HostWindowOf(this);
     if (!window) return;
     entries_[hot_].state = DU_STATE_PRESS;
     Redraw(this, FALSE);
