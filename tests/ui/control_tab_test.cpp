@@ -175,6 +175,19 @@ TEST_F(TabTest, TheHostRefusesTheSelection) {
     ExpectSelected(t1, kPage1);
 }
 
+// A release is a click only when the press was on the tab too: a press on the page that ends on a
+// tab selects nothing (as for the check box).
+TEST_F(TabTest, AReleaseThatDidNotStartOnTheTabSelectsNothing) {
+    w.ClearNotifications();
+    w.Move(150, 120);
+    w.Down(150, 120);
+    w.Move(150, 15);
+    w.Up(150, 15);
+    EXPECT_TRUE(Selections().empty());
+    EXPECT_EQ(t3->GetState(), DU_STATE_OVER);
+    ExpectSelected(t1, kPage1);
+}
+
 TEST_F(TabTest, SelectSwapsThePagesWithoutNotifying) {
     t2->Select();
     EXPECT_EQ(t2->GetState(), DU_STATE_CHECKEDOVER);
