@@ -84,6 +84,10 @@ bool DragTracker::End(duPluginBase& plugin) {
     return true;
 }
 
+bool DragTracker::EndIfDisabled(duPluginBase& plugin) {
+    return dragging_ && plugin.IsDisable() && End(plugin);
+}
+
 bool DragTracker::CaptureChanged(duPluginBase& plugin, duPlugin* capturing) {
     if (capturing == &plugin) return false;
     holdsCapture_ = false;

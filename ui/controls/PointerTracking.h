@@ -72,6 +72,11 @@ public:
     // Another plugin took the mouse, or the window dropped it: the drag ends where it is. True when
     // a drag ended here.
     bool CaptureChanged(duPluginBase& plugin, duPlugin* capturing);
+    // A control disabled during its drag never hears the release (the window routes no mouse to a
+    // disabled control) and would keep the window's mouse captured for good. The library tells the
+    // hot control of its disable through OnMouseLeave, which calls this: for a disabled control the
+    // drag ends as with End. True when a drag ended here.
+    bool EndIfDisabled(duPluginBase& plugin);
 
 private:
     UINT timerId_ = 0;

@@ -165,6 +165,10 @@ void duEdit::EndDrag() {
     pointer_.EndDrag(*this);
 }
 
+void duEdit::OnMouseLeave(POINT) {
+    pointer_.EndDragIfDisabled(*this);
+}
+
 void duEdit::OnMouseLDown(POINT pt) {
     BeginDrag(pt);
 }
@@ -334,7 +338,9 @@ void duSpin::OnMouseLUp(POINT pt) {
     BaseClass::OnMouseLUp(pt);
 }
 
-void duSpin::OnMouseLeave(POINT) {
+void duSpin::OnMouseLeave(POINT pt) {
+    BaseClass::OnMouseLeave(pt);
+    if (!IsValidPlugin(this)) return;
     // The buttons show only the press: the hot one alone changes nothing on the screen.
     const bool pressed = buttons_.Pressed() != PartTracker::kNoPart;
     buttons_.Clear();

@@ -27,6 +27,8 @@ public:
     void SetText(LPCWSTR text) override;
     // Lays the text area out again for the new size.
     void Resize(const RECT* parentRect) override;
+    // A drag goes on outside the edit; an edit disabled during it ends it.
+    void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
     void OnMouseMove(POINT pt) override;
@@ -135,7 +137,7 @@ public:
 
     duSpin() = default;
 
-    // Both buttons back to `normal`.
+    // Both buttons back to `normal` (and the edit's leave).
     void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;

@@ -351,8 +351,9 @@ void duScroll::OnCaptureChanged(duPlugin* capturing) {
 
 void duScroll::OnMouseLeave(POINT) {
     drag_.StopRepeat(*this);
-    if (drag_.IsDragging()) return;
-    if (tracker_.Clear()) Redraw(this, FALSE);
+    // A thumb drag goes on outside the bar; a bar disabled during it ends it.
+    if (drag_.IsDragging() && !drag_.EndIfDisabled(*this)) return;
+    if (IsValidPlugin(this) && tracker_.Clear()) Redraw(this, FALSE);
 }
 
 void duScroll::Drag(POINT local) {

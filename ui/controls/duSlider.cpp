@@ -276,7 +276,9 @@ void duSlider::EndDrag() {
 }
 
 void duSlider::OnMouseLeave(POINT) {
-    if (!drag_.IsDragging() && thumb_.Clear()) Redraw(this, FALSE);
+    // A drag goes on outside the slider; a slider disabled during it ends it.
+    if (drag_.IsDragging() && !drag_.EndIfDisabled(*this)) return;
+    if (IsValidPlugin(this) && thumb_.Clear()) Redraw(this, FALSE);
 }
 
 void duSlider::OnCaptureChanged(duPlugin* plugin) {
@@ -478,7 +480,9 @@ void duSplitter::EndDrag() {
 }
 
 void duSplitter::OnMouseLeave(POINT) {
-    if (!drag_.IsDragging() && bar_.Clear()) ShowState();
+    // A drag goes on outside the splitter; a splitter disabled during it ends it without a move.
+    if (drag_.IsDragging() && !drag_.EndIfDisabled(*this)) return;
+    if (IsValidPlugin(this) && bar_.Clear()) ShowState();
 }
 
 void duSplitter::OnCaptureChanged(duPlugin* plugin) {

@@ -21,7 +21,7 @@ public:
 
     // Lays out the track again and keeps the position.
     void Resize(const RECT* parentRect) override;
-    // Back to `normal` (the thumb), unless a drag is running.
+    // Back to `normal` (the thumb), unless a drag is running (which a disable of the slider ends).
     void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
