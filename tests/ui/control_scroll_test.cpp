@@ -249,6 +249,25 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsOnTheTimerUntilReleaseOrLeave) {
     w.Up(220, 20);
 }
 
+// A held arrow that the pointer slides off (onto a page area of the same bar) stops repeating and
+// stays let go when the pointer comes back.
+TEST_F(ScrollBarTest, HeldArrowSlidOffStopsAndStaysLetGo) {
+    w.Move(20, 190);
+    w.Down(20, 190);
+    EXPECT_EQ(v->GetPos(), 41);
+    EXPECT_EQ(w.context()->timers().count(v->TimerId()), 1u);
+    w.Move(20, 150);
+    EXPECT_EQ(v->DownState(), static_cast<UINT>(DU_STATE_NORMAL));
+    EXPECT_EQ(v->HotPart(), duScroll::kPageDown);
+    EXPECT_EQ(w.context()->timers().count(v->TimerId()), 0u);
+    w.Move(20, 190);
+    EXPECT_EQ(v->DownState(), static_cast<UINT>(DU_STATE_OVER));
+    w.Tick(v->TimerId());
+    w.Up(20, 190);
+    EXPECT_EQ(v->GetPos(), 41);
+    EXPECT_EQ(owner->calls, (std::vector<ScrollCall>{{'v', duScroll::kLineDown, 41}}));
+}
+
 TEST_F(ScrollBarTest, HeldPageAreaRepeatsAndStopsAtThePointersPage) {
     v->SetPos(0);
     // y 120: page index (120 - 20) / 32 = 3, so the repeat stops at 3 x 20 = 60.
