@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -536,6 +537,29 @@ TEST(ListBoxExRowsTest, BadRowHeightsGiveRowsOfNoRoomOrOfTheLargestHeight) {
     EXPECT_EQ(list->GetSelItem(), w[L"c"]);
 }
 
+// Rows taller than a scroll bar can count (2,100 rows of the largest height, 2^31 pixels and more):
+// the bar's range stops at the largest int, and what lies past it cannot be scrolled to.
+TEST(ListBoxExRowsTest, RowsPastTheLargestOffsetAreOutOfReach) {
+    constexpr int kRows = 2100;
+    std::wstring rows;
+    for (int i = 0; i < kRows; ++i)
+        rows += L"<static name=\"t" + std::to_wstring(i) + L"\" height=\"1048576\"/>";
+    ListWindow w(ListSkin(L"vertscrollbar=\"vbar\"", rows), ControlTheme(), {}, 300, 300);
+    ASSERT_TRUE(w.attached());
+    duListBoxEx* list = w.list();
+    EXPECT_EQ(list->GetScrollBar()->GetMaxPos(), INT_MAX);
+    EXPECT_TRUE(list->EnsureVisible(w[L"t2099"]));
+    EXPECT_EQ(list->Offset(), INT_MAX - 100);
+    // The row at that offset (row 2047 starts at 2^31 - 2^20) is laid out where it shows.
+    const RECT last = RectOf(w[L"t2047"]);
+    EXPECT_EQ(last.top, 20 - (INT_MAX - 100 - 2047 * 1048576));
+    w.Move(kRowX, 60);
+    EXPECT_EQ(list->GetHotItem(), w[L"t2047"]);
+    w.Click(kRowX, 60);
+    w.Wheel(kRowX, 60, 120);
+    EXPECT_EQ(list->Offset(), INT_MAX - 110);
+}
+
 // A row deleted by the host while it is hot, pressed or selected: the list forgets it and the rows
 // after it close up at the next message.
 TEST(ListBoxExDeleteTest, ARowDeletedWhileHotPressedOrSelectedIsForgotten) {
@@ -571,6 +595,25 @@ TEST(ListBoxExDeleteTest, ARowDeletedWhileHotPressedOrSelectedIsForgotten) {
         w.Click(kRowX, RowY(1));
         EXPECT_EQ(list->GetSelItem(), after);
     }
+}
+
+// Plugin_SetParent tells the old parent nothing: a selected row moved elsewhere stops being the
+// list's at its next message, and the rows close up when the host lays them out.
+TEST(ListBoxExDeleteTest, ARowMovedToAnotherParentIsNoLongerTheLists) {
+    ListWindow w(ListSkin(), ControlTheme(), {}, 300, 300);
+    ASSERT_TRUE(w.attached());
+    duListBoxEx* list = w.list();
+    duPlugin* moved = w[L"r1"];
+    w.Click(kRowX, RowY(1));
+    ASSERT_EQ(list->GetSelItem(), moved);
+    Plugin_SetParent(moved, w[L"elsewhere"], nullptr);
+    w.Move(kRowX, RowY(1));
+    EXPECT_EQ(list->GetSelItem(), nullptr);
+    EXPECT_EQ(list->GetHotItem(), nullptr);  // its place is empty until the next layout
+    list->RelayoutItems();
+    EXPECT_EQ(list->RowCount(), 4);
+    w.Move(kRowX, RowY(1));
+    EXPECT_EQ(list->GetHotItem(), w[L"r2"]);
 }
 
 // The host deletes the row or the list while it handles a notification about them.

@@ -447,6 +447,11 @@ LRESULT duListBoxEx::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
         Redraw(this, FALSE);
         if (!IsValidPlugin(this)) return 0;
     }
+    // A child the host moved to another parent (Plugin_SetParent tells the list nothing) is no longer
+    // one of its rows.
+    for (duPlugin** reference : {&hot_, &pressed_, &selected_}) {
+        if (*reference && !IsRow(*reference)) *reference = nullptr;
+    }
     if (!IsShownWithAncestors(this)) {
         // A hidden list keeps no pointer state and is no longer active.
         active_ = false;
