@@ -20,6 +20,7 @@
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
+#include "controls/duListBoxEx.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
@@ -78,6 +79,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duHwndObj>("duHwndObj", "hwndobj"),
         Row<duFlash>("duFlash", "flash"),
         Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
+        // The list of child rows.
+        Row<duListBoxEx>("duListBoxEx", "listboxex"),
     };
     return classes;
 }

@@ -7,6 +7,7 @@
 #include "controls/duEdit.h"
 #include "controls/duMLEdit.h"
 #include "controls/duLEDTimer.h"
+#include "controls/duListBoxEx.h"
 #include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
@@ -60,6 +61,8 @@ const PluginClass kControlClasses[] = {
     {L"hwndobj", &MakePlugin<duHwndObj>},
     {L"flash", &MakePlugin<duFlash>},
     {L"remotectrl", &MakePlugin<duRemoteCtrl>},
+    // The list of child rows.
+    {L"listboxex", &MakePlugin<duListBoxEx>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 
