@@ -23,6 +23,7 @@
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -78,6 +79,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duHwndObj>("duHwndObj", "hwndobj"),
         Row<duFlash>("duFlash", "flash"),
         Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
+        // The report view.
+        Row<duReportView>("duReportView", "reportview"),
     };
     return classes;
 }

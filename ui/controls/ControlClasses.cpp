@@ -13,6 +13,7 @@
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -60,6 +61,8 @@ const PluginClass kControlClasses[] = {
     {L"hwndobj", &MakePlugin<duHwndObj>},
     {L"flash", &MakePlugin<duFlash>},
     {L"remotectrl", &MakePlugin<duRemoteCtrl>},
+    // The report view: a grid of text cells under a band of column captions.
+    {L"reportview", &MakePlugin<duReportView>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 
