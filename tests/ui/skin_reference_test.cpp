@@ -24,6 +24,7 @@
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -81,6 +82,8 @@ const std::vector<ControlClass>& Classes() {
         Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
         // The list of child rows.
         Row<duListBoxEx>("duListBoxEx", "listboxex"),
+        // The report view.
+        Row<duReportView>("duReportView", "reportview"),
     };
     return classes;
 }

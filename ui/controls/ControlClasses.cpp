@@ -14,6 +14,7 @@
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -63,6 +64,8 @@ const PluginClass kControlClasses[] = {
     {L"remotectrl", &MakePlugin<duRemoteCtrl>},
     // The list of child rows.
     {L"listboxex", &MakePlugin<duListBoxEx>},
+    // The report view: a grid of text cells under a band of column captions.
+    {L"reportview", &MakePlugin<duReportView>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

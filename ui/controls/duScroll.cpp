@@ -402,13 +402,7 @@ void duScroll::DrawObject(HDC hdc) {
 // ---- duScrollView
 
 AttributeList duScrollView::Attributes() {
-    static const AttributeDef rows[] = {
-        DU_SCROLLBAR_ATTRIBUTES(duScrollView, bars_, "GetVertScrollBar", "SetVertScrollBar",
-                                L"name of the vertical scroll bar (a child of the view)", "GetHorzScrollBar",
-                                "SetHorzScrollBar", L"name of the horizontal scroll bar"),
-        DU_ATTRIBUTE(duScrollView, L"image", DUPT_IMAGE, image_, nullptr, nullptr,
-                     L"picture shown as the content, at its natural size"),
-    };
+    static const AttributeDef rows[] = {DU_SCROLLVIEW_ATTRIBUTE_ROWS(duScrollView)};
     return rows;
 }
 

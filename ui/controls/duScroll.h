@@ -235,14 +235,16 @@ protected:
     duScroll* HorzBar();
     duScroll* VertBar();
 
+    // The view's attributes, bound by the tables of the classes built on it as well
+    // (DU_SCROLLVIEW_ATTRIBUTE_ROWS).
+    controls::ScrollBarAttributes bars_;
+    wchar_t image_[kTextFieldChars] = {};
+
 private:
     // Sets an offset as a scroll code asks; redraws when it changed.
     void ApplyScroll(bool horizontal, int code, int position);
     // The offsets changed: the header and the hook hear of it.
     void OffsetsChanged(bool horizontal, bool vertical);
-
-    controls::ScrollBarAttributes bars_;
-    wchar_t image_[kTextFieldChars] = {};
 
     bool horzShown_ = false;
     bool vertShown_ = false;
@@ -251,6 +253,15 @@ private:
     duPlugin* header_ = nullptr;
     ScrolledHook scrolled_ = nullptr;
 };
+
+// The rows of the scrolled view's attributes, for its own table and for the tables of the classes
+// built on it, which list them after their own.
+#define DU_SCROLLVIEW_ATTRIBUTE_ROWS(cls)                                                                 \
+    DU_SCROLLBAR_ATTRIBUTES(cls, bars_, "GetVertScrollBar", "SetVertScrollBar",                           \
+                            L"name of the vertical scroll bar (a child of the view)", "GetHorzScrollBar", \
+                            "SetHorzScrollBar", L"name of the horizontal scroll bar"),                    \
+        DU_ATTRIBUTE(cls, L"image", DUPT_IMAGE, image_, nullptr, nullptr,                                 \
+                     L"picture shown as the content, at its natural size")
 
 // The scrolled container (element "scrollcontainer"): moves one child control (`view`) under the
 // container's scroll bars.
