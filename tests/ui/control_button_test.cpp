@@ -6,8 +6,8 @@
 #include <commctrl.h>
 
 #include "control_fixture.h"
+#include "controls/ControlSupport.h"
 #include "controls/duButton.h"
-#include "core/WindowServices.h"
 #include "core/duResManager.h"
 #include "core/duStyle.h"
 
@@ -192,7 +192,7 @@ TEST_F(ButtonTest, LeaveFadesBackAndPressEndsTheFade) {
 
 TEST_F(ButtonTest, TickWithoutAFadeStopsItsTimer) {
     ASSERT_FALSE(fader->IsFading());
-    ASSERT_TRUE(SetPluginTimer(fader, fader->TimerId(), 1000));
+    ASSERT_TRUE(controls::SetTimer(fader, fader->TimerId(), 1000));
     w.Tick(fader->TimerId());
     EXPECT_EQ(w.context()->timers().count(fader->TimerId()), 0u);
 }

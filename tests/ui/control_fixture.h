@@ -91,6 +91,20 @@ public:
         Down(x, y);
         Up(x, y);
     }
+    // The same with the right button.
+    void RightClick(int x, int y) {
+        Move(x, y);
+        Send(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+        Send(WM_RBUTTONUP, 0, x, y);
+    }
+    // One turn of the wheel by `delta` (WHEEL_DELTA a notch away from the user, negative towards),
+    // no keys held, with the pointer at client point (x, y): the message carries screen coordinates.
+    // The window sends it to its focus plugin.
+    void Wheel(int x, int y, int delta) {
+        POINT screen{x, y};
+        ClientToScreen(hwnd(), &screen);
+        SendMessageW(hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
+    }
     void Key(UINT key) {
         SendMessageW(hwnd(), WM_KEYDOWN, key, 1);
         SendMessageW(hwnd(), WM_KEYUP, key, 0xC0000001);

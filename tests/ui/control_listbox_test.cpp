@@ -64,25 +64,13 @@ std::wstring ListWindowXml(const std::wstring& listAttributes) {
            L"</duwindow>";
 }
 
-// The control fixture with the wheel and the right click (until the fixture has them).
+// The control fixture on the list window, with its lists and the bar looked up.
 class ListWindow : public ControlWindow {
 public:
     // `listAttributes` go to "list" (its item height among them).
     explicit ListWindow(const std::wstring& listAttributes = L"itemheight=\"20\"",
                         std::vector<TestZipEntry> files = ListFiles())
         : ControlWindow(ListWindowXml(listAttributes), ListTheme(), std::move(files)) {}
-
-    // The wheel goes to the focus plugin, with the position on the screen.
-    void Wheel(int x, int y, int delta) {
-        POINT screen{x, y};
-        ClientToScreen(hwnd(), &screen);
-        SendMessageW(hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-    }
-    void RightClick(int x, int y) {
-        Move(x, y);
-        SendMessageW(hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
-        SendMessageW(hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(x, y));
-    }
 
     duListBox* List(const wchar_t* name = L"list") {
         duPlugin* plugin = (*this)[name];

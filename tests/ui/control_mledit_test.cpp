@@ -304,16 +304,13 @@ TEST_F(MLEditTest, TheWheelScrollsThroughTheVerticalBar) {
         w.KeyDown(VK_HOME);
     }
     ASSERT_EQ(m->Model().FirstVisibleLine(), 0);
-    POINT screen{50, 50};
-    ClientToScreen(w.hwnd(), &screen);
     w.ClearNotifications();
-    SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
-                 MAKELPARAM(screen.x, screen.y));
+    w.Wheel(50, 50, -WHEEL_DELTA);
     EXPECT_GT(m->Model().FirstVisibleLine(), 0);
     EXPECT_EQ(mv->GetPos(), m->Model().FirstVisibleLine());
     EXPECT_FALSE(w.Sent(DUM_VSCROLL).empty());
     const int down = m->Model().FirstVisibleLine();
-    SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    w.Wheel(50, 50, WHEEL_DELTA);
     EXPECT_LT(m->Model().FirstVisibleLine(), down);
 }
 

@@ -101,13 +101,6 @@ protected:
     }
 
     duScroll* Bar(const wchar_t* name) { return static_cast<duScroll*>(AsPluginBase(w[name])); }
-
-    // The wheel goes to the focus plugin, with the position on the screen.
-    void Wheel(int delta, int x, int y) {
-        POINT screen{x, y};
-        ClientToScreen(w.hwnd(), &screen);
-        SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-    }
 };
 
 // Thumb span along the bar.
@@ -256,6 +249,25 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsOnTheTimerUntilReleaseOrLeave) {
     w.Up(220, 20);
 }
 
+// A held arrow that the pointer slides off (onto a page area of the same bar) stops repeating and
+// stays let go when the pointer comes back.
+TEST_F(ScrollBarTest, HeldArrowSlidOffStopsAndStaysLetGo) {
+    w.Move(20, 190);
+    w.Down(20, 190);
+    EXPECT_EQ(v->GetPos(), 41);
+    EXPECT_EQ(w.context()->timers().count(v->TimerId()), 1u);
+    w.Move(20, 150);
+    EXPECT_EQ(v->DownState(), static_cast<UINT>(DU_STATE_NORMAL));
+    EXPECT_EQ(v->HotPart(), duScroll::kPageDown);
+    EXPECT_EQ(w.context()->timers().count(v->TimerId()), 0u);
+    w.Move(20, 190);
+    EXPECT_EQ(v->DownState(), static_cast<UINT>(DU_STATE_OVER));
+    w.Tick(v->TimerId());
+    w.Up(20, 190);
+    EXPECT_EQ(v->GetPos(), 41);
+    EXPECT_EQ(owner->calls, (std::vector<ScrollCall>{{'v', duScroll::kLineDown, 41}}));
+}
+
 TEST_F(ScrollBarTest, HeldPageAreaRepeatsAndStopsAtThePointersPage) {
     v->SetPos(0);
     // y 120: page index (120 - 20) / 32 = 3, so the repeat stops at 3 x 20 = 60.
@@ -364,7 +376,7 @@ TEST_F(ScrollBarTest, WheelStepsAndNotifiesTheHost) {
         c.bar->SetStep(c.step);
         w.ClearNotifications();
         owner->calls.clear();
-        Wheel(c.delta, c.x, c.y);
+        w.Wheel(c.x, c.y, c.delta);
         EXPECT_EQ(c.bar->GetPos(), c.pos);
         const auto sent = w.Sent(c.message);
         ASSERT_EQ(sent.size(), 1u);
@@ -399,7 +411,7 @@ TEST_F(ScrollBarTest, FullRangeBarOnlyHovers) {
     EXPECT_EQ(v->DownState(), static_cast<UINT>(DU_STATE_OVER));
     w.Down(20, 190);
     w.Up(20, 190);
-    Wheel(-120, 20, 100);
+    w.Wheel(20, 100, -120);
     EXPECT_EQ(v->GetPos(), 40);
     EXPECT_TRUE(owner->calls.empty());
     EXPECT_TRUE(w.Sent(DUM_VSCROLL).empty());
@@ -460,12 +472,9 @@ TEST_F(ScrollBarTest, ParentDeletingTheBarDuringTheScrollCall) {
                 fresh.Move(20, 190);
                 fresh.Down(20, 190);
                 break;
-            case kWheel: {
-                POINT screen{20, 100};
-                ClientToScreen(fresh.hwnd(), &screen);
-                SendMessageW(fresh.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(screen.x, screen.y));
+            case kWheel:
+                fresh.Wheel(20, 100, -120);
                 break;
-            }
             case kDrag:
                 fresh.Move(20, 150);
                 break;
@@ -560,12 +569,6 @@ protected:
         ASSERT_TRUE(w.attached());
         ASSERT_TRUE(view && vbar && hbar);
     }
-
-    void Wheel(int delta, int x, int y) {
-        POINT screen{x, y};
-        ClientToScreen(w.hwnd(), &screen);
-        SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-    }
 };
 
 TEST_F(ScrollViewTest, BothBarsWhenTheHorizontalBarCostsTheVerticalRoom) {
@@ -629,7 +632,7 @@ TEST_F(ScrollViewTest, ContentIsPaintedAtTheOffsetsAndClippedToTheView) {
 
     // The wheel on the focused view goes to its vertical bar: one notch is the bar's step of 10.
     w.Click(50, 50);
-    Wheel(-120, 50, 50);
+    w.Wheel(50, 50, -120);
     EXPECT_EQ(vbar->GetPos(), 10);
     EXPECT_EQ(view->VertOffset(), 10);
     ASSERT_EQ(w.Sent(DUM_VSCROLL).size(), 1u);
@@ -644,7 +647,7 @@ TEST_F(ScrollViewTest, ContentIsPaintedAtTheOffsetsAndClippedToTheView) {
     EXPECT_TRUE(ShowsContent(canvas, 10 + 100, 10 + 200, 100 + 116, 200 + 10));
     // Another notch stops at the end of the range (300 - 278).
     w.Click(50, 50);
-    Wheel(-360, 50, 50);
+    w.Wheel(50, 50, -360);
     EXPECT_EQ(view->VertOffset(), 22);
     w.PaintInto(canvas);
     EXPECT_TRUE(ShowsContent(canvas, 10 + 100, 10 + 277, 100 + 116, 277 + 22));
@@ -710,9 +713,7 @@ TEST(ScrollViewProbeTest, MouseReachesTheContentAtTheOffsets) {
         EXPECT_EQ(call.pt.y, 125);
     }
     // The wheel (the probe has the focus since the press) scrolls the content under the same point.
-    POINT wheelAt{25, 35};
-    ClientToScreen(w.hwnd(), &wheelAt);
-    SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(wheelAt.x, wheelAt.y));
+    w.Wheel(25, 35, -120);
     EXPECT_EQ(probe->VertOffset(), 160);
     probe->calls.clear();
     w.Move(26, 35);
@@ -757,9 +758,7 @@ TEST(ScrollViewBarsTest, ViewWithOnlyAVerticalBarScrolls) {
         EXPECT_EQ(vbar->GetPage(), 200);
         EXPECT_EQ(view->ViewRect().right, 184);
         w.Click(50, 50);
-        POINT screen{50, 50};
-        ClientToScreen(w.hwnd(), &screen);
-        SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(screen.x, screen.y));
+        w.Wheel(50, 50, -120);
         EXPECT_EQ(view->VertOffset(), 40);
         Canvas canvas(320, 320);
         w.PaintInto(canvas);
@@ -825,12 +824,6 @@ protected:
         ASSERT_TRUE(w.attached());
         ASSERT_TRUE(box && inner && vbar);
     }
-
-    void Wheel(int delta, int x, int y) {
-        POINT screen{x, y};
-        ClientToScreen(w.hwnd(), &screen);
-        SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-    }
 };
 
 TEST_F(ScrollContainerTest, ViewIsPinnedToTheTopLeftAndBarsFollowItsSize) {
@@ -855,7 +848,7 @@ TEST_F(ScrollContainerTest, WheelWhileActiveMovesTheView) {
     EXPECT_EQ(ColorAt(canvas, 30, 55), kTrack);
     w.Click(150, 100);  // inside, on the child: the container becomes active
     EXPECT_TRUE(box->IsActive());
-    Wheel(-120, 150, 100);
+    w.Wheel(150, 100, -120);
     EXPECT_EQ(vbar->GetPos(), 25);
     EXPECT_EQ(box->VertOffset(), 25);
     EXPECT_EQ(RectOf(inner).top, 20 - 25);
@@ -878,7 +871,7 @@ TEST_F(ScrollContainerTest, WheelWhileActiveMovesTheView) {
 TEST_F(ScrollContainerTest, InactiveContainerIgnoresTheWheel) {
     w.Click(260, 260);  // another control
     EXPECT_FALSE(box->IsActive());
-    Wheel(-120, 260, 260);
+    w.Wheel(260, 260, -120);
     EXPECT_EQ(vbar->GetPos(), 0);
     EXPECT_EQ(RectOf(inner).top, 20);
 }

@@ -175,6 +175,8 @@ TEST_F(TabTest, TheHostRefusesTheSelection) {
     ExpectSelected(t1, kPage1);
 }
 
+// A release is a click only when the press was on the tab too: a press on the page that ends on a
+// tab selects nothing (as for the check box).
 TEST_F(TabTest, SelectSwapsThePagesWithoutNotifying) {
     t2->Select();
     EXPECT_EQ(t2->GetState(), DU_STATE_CHECKEDOVER);
@@ -650,6 +652,37 @@ TEST_F(PagerTest, ArrowsTurnThePages) {
     Click(kLeftArrow);  // from no selection: the last page
     EXPECT_EQ(Changes(), (PageChanges{{-1, 9}}));
     EXPECT_EQ(PaintedAt(ButtonPoint(9)), controltest::kChecked);
+}
+
+// A press on an arrow lasts while the pointer stays on it or goes between the buttons; sliding
+// onto the other arrow or a button lets it go, and coming back does not take it up again.
+TEST_F(PagerTest, AnArrowPressEndsWhenThePointerSlidesOff) {
+    struct Case {
+        const char* what;
+        POINT slide;  // where the pointer goes while the left arrow is held
+        bool turns;   // the release there still turns the page
+    };
+    const Case cases[] = {
+        {"between the arrow and the first button", {22, 20}, true},
+        {"onto the right arrow", kRightArrow, false},
+        {"onto a button", ButtonPoint(0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pager->SetCurPage(5);
+        w.ClearNotifications();
+        w.Move(kLeftArrow.x, kLeftArrow.y);
+        w.Down(kLeftArrow.x, kLeftArrow.y);
+        EXPECT_EQ(pager->LeftArrowState(), DU_STATE_PRESS);
+        w.Move(c.slide.x, c.slide.y);
+        w.Up(c.slide.x, c.slide.y);
+        EXPECT_EQ(Changes(), c.turns ? (PageChanges{{5, 4}}) : PageChanges{});
+        if (c.turns) continue;
+        w.Move(kLeftArrow.x, kLeftArrow.y);
+        EXPECT_EQ(pager->LeftArrowState(), DU_STATE_OVER);
+        w.Up(kLeftArrow.x, kLeftArrow.y);
+        EXPECT_TRUE(Changes().empty());
+    }
 }
 
 TEST_F(PagerTest, PrevAndNextPageRules) {

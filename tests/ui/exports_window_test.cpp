@@ -46,20 +46,20 @@ void CallEverything(duPlugin* bad, duPlugin* good, HWND hwnd) {
     EXPECT_EQ(Plugin_GetTabOrder(bad), 0);
     DeleteDC(dc);
 
-    EXPECT_FALSE(SetPluginTimer(bad, TakeTimerId(), 10));
-    EXPECT_FALSE(KillPluginTimer(bad, 1));
-    EXPECT_EQ(SetPluginCapture(bad), nullptr);
-    EXPECT_FALSE(ReleasePluginCapture(bad));
-    EXPECT_FALSE(AddHook(bad));
-    EXPECT_EQ(RemoveHook(bad), 0);
-    EXPECT_FALSE(ShowToolTip(bad, L"tip"));
-    EXPECT_FALSE(HideToolTip(bad));
-    EXPECT_FALSE(CreateCaret(bad, 10));
-    EXPECT_FALSE(DestroyCaret(bad));
-    EXPECT_FALSE(ShowCaret(bad));
-    EXPECT_FALSE(HideCaret(bad));
-    EXPECT_FALSE(SetCaretPosition(bad, 1, 1));
-    EXPECT_EQ(Notify(bad, DUM_BTNCLICK, 1, 2), 0);
+    EXPECT_FALSE(controls::SetTimer(bad, TakeTimerId(), 10));
+    EXPECT_FALSE(controls::KillTimer(bad, 1));
+    EXPECT_EQ(controls::SetCapture(bad), nullptr);
+    EXPECT_FALSE(controls::ReleaseCapture(bad));
+    EXPECT_FALSE(controls::AddHook(bad));
+    EXPECT_EQ(controls::RemoveHook(bad), 0);
+    EXPECT_FALSE(controls::ShowToolTip(bad, L"tip"));
+    EXPECT_FALSE(controls::HideToolTip(bad));
+    EXPECT_FALSE(controls::CreateCaret(bad, 10));
+    EXPECT_FALSE(controls::DestroyCaret(bad));
+    EXPECT_FALSE(controls::ShowCaret(bad));
+    EXPECT_FALSE(controls::HideCaret(bad));
+    EXPECT_FALSE(controls::SetCaretPosition(bad, 1, 1));
+    EXPECT_EQ(controls::Notify(bad, DUM_BTNCLICK, 1, 2), 0);
 }
 
 TEST(ExportsWindowTest, PointersThatAreNoLivePluginsDoNothing) {

@@ -90,8 +90,8 @@ TEST(InputFocusTest, PluginTimers) {
     duPlugin* a = window[L"a"];
     const UINT id = TakeTimerId();
     EXPECT_GE(id, 3840u);
-    EXPECT_TRUE(SetPluginTimer(a, id, 60000));
-    EXPECT_FALSE(SetPluginTimer(window[L"b"], id, 10));  // the id is taken in this window
+    EXPECT_TRUE(controls::SetTimer(a, id, 60000));
+    EXPECT_FALSE(controls::SetTimer(window[L"b"], id, 10));  // the id is taken in this window
 
     window.Send(WM_TIMER, id);
     EXPECT_EQ(Log(), (Lines{"timer a " + std::to_string(id)}));
@@ -100,8 +100,8 @@ TEST(InputFocusTest, PluginTimers) {
     ASSERT_EQ(window.host.Received(WM_TIMER).size(), 1u);
     EXPECT_EQ(window.host.Received(WM_TIMER)[0].wParam, 7u);
 
-    EXPECT_TRUE(KillPluginTimer(a, id));
-    EXPECT_FALSE(KillPluginTimer(a, id));
+    EXPECT_TRUE(controls::KillTimer(a, id));
+    EXPECT_FALSE(controls::KillTimer(a, id));
     Log().clear();
     window.Send(WM_TIMER, id);
     EXPECT_TRUE(Log().empty());
@@ -110,9 +110,9 @@ TEST(InputFocusTest, PluginTimers) {
     const UINT fast = TakeTimerId();
     int ticks = 0;
     wintest::AsProbe(a)->onTimer = [&ticks](wintest::ProbePlugin* self, UINT timer) {
-        if (++ticks == 2) KillPluginTimer(self, timer);
+        if (++ticks == 2) controls::KillTimer(self, timer);
     };
-    ASSERT_TRUE(SetPluginTimer(a, fast, 10));
+    ASSERT_TRUE(controls::SetTimer(a, fast, 10));
     EXPECT_TRUE(wintest::PumpUntil([&ticks] { return ticks >= 2; }));
     Sleep(40);
     wintest::DrainQueue();
@@ -120,14 +120,14 @@ TEST(InputFocusTest, PluginTimers) {
 
     // Deleting the plugin stops its timers: nothing fires for it afterwards.
     const UINT orphan = TakeTimerId();
-    ASSERT_TRUE(SetPluginTimer(a, orphan, 10));
+    ASSERT_TRUE(controls::SetTimer(a, orphan, 10));
     Plugin_Delete(a);
     Log().clear();
     Sleep(40);
     wintest::DrainQueue();
     EXPECT_TRUE(Log().empty());
-    EXPECT_FALSE(KillPluginTimer(window[L"b"], orphan));
-    EXPECT_TRUE(SetPluginTimer(window[L"b"], orphan, 60000));  // the id is free again
+    EXPECT_FALSE(controls::KillTimer(window[L"b"], orphan));
+    EXPECT_TRUE(controls::SetTimer(window[L"b"], orphan, 60000));  // the id is free again
 }
 
 TEST(InputFocusTest, TheHostsAnswerGoesBackToTheSender) {
@@ -136,7 +136,7 @@ TEST(InputFocusTest, TheHostsAnswerGoesBackToTheSender) {
     window.host.answer = [](duPlugin*, const DUNOTIFY& notify) -> LRESULT {
         return notify.code == DUM_BTNCLICK ? notify.param1 + notify.param2 : 0;
     };
-    EXPECT_EQ(Notify(window[L"a"], DUM_BTNCLICK, 40, 2), 42);
+    EXPECT_EQ(controls::Notify(window[L"a"], DUM_BTNCLICK, 40, 2), 42);
     EXPECT_EQ(Log(), (Lines{"notify 13 a 40 2"}));
     const auto sent = window.host.Received(WM_DIRECTUI_NOTIFY);
     ASSERT_EQ(sent.size(), 1u);
@@ -145,7 +145,7 @@ TEST(InputFocusTest, TheHostsAnswerGoesBackToTheSender) {
     // No message for a plugin that is not live.
     alignas(void*) unsigned char junk[512];
     memset(junk, 0xCC, sizeof junk);
-    EXPECT_EQ(Notify(reinterpret_cast<duPlugin*>(junk), DUM_BTNCLICK, 1, 2), 0);
+    EXPECT_EQ(controls::Notify(reinterpret_cast<duPlugin*>(junk), DUM_BTNCLICK, 1, 2), 0);
     EXPECT_EQ(window.host.Received(WM_DIRECTUI_NOTIFY).size(), 1u);
 }
 

@@ -172,7 +172,7 @@ TEST(InputMouseTest, ACapturingPluginGetsEveryMouseMessage) {
     duPlugin* a = window[L"a"];
     duPlugin* b = window[L"b"];
     window.Mouse(WM_MOUSEMOVE, 20, 20);
-    EXPECT_EQ(SetPluginCapture(a), nullptr);
+    EXPECT_EQ(controls::SetCapture(a), nullptr);
     EXPECT_EQ(GetCapture(), window.hwnd());
 
     Log().clear();
@@ -192,9 +192,9 @@ TEST(InputMouseTest, ACapturingPluginGetsEveryMouseMessage) {
 
     // The window losing the system capture ends the routing.
     Log().clear();
-    EXPECT_EQ(SetPluginCapture(b), a);
+    EXPECT_EQ(controls::SetCapture(b), a);
     EXPECT_EQ(Log(), (Lines{"capturechanged a b"}));
-    EXPECT_TRUE(ReleasePluginCapture(b));
+    EXPECT_TRUE(controls::ReleaseCapture(b));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(window.context()->capture(), nullptr);
     EXPECT_EQ(Log(), (Lines{"capturechanged a b", "capturechanged b null"}));
@@ -203,25 +203,25 @@ TEST(InputMouseTest, ACapturingPluginGetsEveryMouseMessage) {
     EXPECT_EQ(Log(), (Lines{"leave a 82,20", "notify 4 a 0 0", "in b 82,20", "notify 3 b 82 20", "move b 82,20"}));
 
     // A disabled capturing plugin is not called.
-    SetPluginCapture(a);
+    controls::SetCapture(a);
     Plugin_SetDisable(a, TRUE);
     Log().clear();
     window.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
     EXPECT_TRUE(Log().empty());
-    ReleasePluginCapture(a);
+    controls::ReleaseCapture(a);
 }
 
 TEST(InputMouseTest, LeavingUnderCaptureKeepsTheHotPlugin) {
     Window window(kPlugins);
     ASSERT_TRUE(window.attached);
     window.Mouse(WM_MOUSEMOVE, 80, 20);
-    SetPluginCapture(window[L"a"]);
+    controls::SetCapture(window[L"a"]);
     Log().clear();
     window.Send(WM_MOUSELEAVE);
     ASSERT_EQ(Log().size(), 2u);
     EXPECT_EQ(Log()[0].rfind("leave a ", 0), 0u);
     EXPECT_EQ(window.context()->hot(), window[L"b"]);
-    ReleasePluginCapture(window[L"a"]);
+    controls::ReleaseCapture(window[L"a"]);
 }
 
 TEST(InputMouseTest, HooksSeeEveryMessageFirst) {
@@ -229,8 +229,8 @@ TEST(InputMouseTest, HooksSeeEveryMessageFirst) {
     ASSERT_TRUE(window.attached);
     duPlugin* c = window[L"c"];
     SetFocusPlugin(window.hwnd(), window[L"a"]);
-    EXPECT_TRUE(AddHook(c));
-    EXPECT_FALSE(AddHook(c));
+    EXPECT_TRUE(controls::AddHook(c));
+    EXPECT_FALSE(controls::AddHook(c));
     Log().clear();
     window.Send(WM_KEYDOWN, 'K', MAKELPARAM(1, 0x25));
     window.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
@@ -244,8 +244,8 @@ TEST(InputMouseTest, HooksSeeEveryMessageFirst) {
     window.Send(WM_KEYDOWN, 'K', MAKELPARAM(1, 0x25));
     EXPECT_EQ(Log(), (Lines{"keydown a 75 1 37"}));
     Plugin_SetDisable(c, FALSE);
-    EXPECT_EQ(RemoveHook(c), 1);
-    EXPECT_EQ(RemoveHook(c), 0);
+    EXPECT_EQ(controls::RemoveHook(c), 1);
+    EXPECT_EQ(controls::RemoveHook(c), 0);
     Log().clear();
     window.Send(WM_KEYDOWN, 'K', MAKELPARAM(1, 0x25));
     EXPECT_EQ(Log(), (Lines{"keydown a 75 1 37"}));

@@ -360,9 +360,9 @@ TEST(PaintWindowTest, ALayeredWindowDrawsAndBlinksItsOwnCaret) {
     ASSERT_TRUE(window.attached);
     duWindowContext* context = window.context();
     duPlugin* a = window[L"a"];
-    ASSERT_TRUE(CreateCaret(a, 12));
+    ASSERT_TRUE(controls::CreateCaret(a, 12));
     EXPECT_TRUE(context->hasCaretBitmap());
-    ASSERT_TRUE(SetCaretPosition(a, 30, 15));
+    ASSERT_TRUE(controls::SetCaretPosition(a, 30, 15));
     EXPECT_TRUE(context->caretShown());
     const DWORD* frame = context->caretFrameBits();
     ASSERT_NE(frame, nullptr);
@@ -373,7 +373,7 @@ TEST(PaintWindowTest, ALayeredWindowDrawsAndBlinksItsOwnCaret) {
     EXPECT_EQ(context->windowBits()[15 * 200 + 30], kGreen);  // the window bitmap stays clean
 
     // Each tick of the caret timer toggles it.
-    ASSERT_TRUE(ShowCaret(a));
+    ASSERT_TRUE(controls::ShowCaret(a));
     window.Send(WM_TIMER, context->caretTimerId());
     EXPECT_FALSE(context->caretShown());
     window.Send(WM_TIMER, context->caretTimerId());
@@ -387,9 +387,9 @@ TEST(PaintWindowTest, ALayeredWindowDrawsAndBlinksItsOwnCaret) {
     window.Send(WM_EXITSIZEMOVE);
 
     // Hiding takes the drawn caret off the screen; destroying frees it.
-    ASSERT_TRUE(HideCaret(a));
+    ASSERT_TRUE(controls::HideCaret(a));
     EXPECT_FALSE(context->caretShown());
-    ASSERT_TRUE(DestroyCaret(a));
+    ASSERT_TRUE(controls::DestroyCaret(a));
     EXPECT_FALSE(context->hasCaretBitmap());
     window.Send(WM_TIMER, context->caretTimerId());
     EXPECT_FALSE(context->caretShown());
@@ -399,8 +399,8 @@ TEST(PaintWindowTest, AnOrdinaryWindowUsesTheSystemCaret) {
     Window window(kPlugins, kTheme);
     ASSERT_TRUE(window.attached);
     duPlugin* a = window[L"a"];
-    ASSERT_TRUE(CreateCaret(a, 14));
-    ASSERT_TRUE(SetCaretPosition(a, 7, 9));
+    ASSERT_TRUE(controls::CreateCaret(a, 14));
+    ASSERT_TRUE(controls::SetCaretPosition(a, 7, 9));
     POINT at{};
     GetCaretPos(&at);
     EXPECT_EQ(at.x, 7);
@@ -409,7 +409,7 @@ TEST(PaintWindowTest, AnOrdinaryWindowUsesTheSystemCaret) {
     GetGUIThreadInfo(GetCurrentThreadId(), &thread);
     EXPECT_EQ(thread.hwndCaret, window.hwnd());
     EXPECT_FALSE(window.context()->hasCaretBitmap());
-    EXPECT_TRUE(DestroyCaret(a));
+    EXPECT_TRUE(controls::DestroyCaret(a));
     GetGUIThreadInfo(GetCurrentThreadId(), &thread);
     EXPECT_EQ(thread.hwndCaret, nullptr);
 }

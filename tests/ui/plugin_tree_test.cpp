@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlSupport.h"
 #include "core/LibraryServices.h"
 #include "core/PluginFactory.h"
 #include "core/PluginTree.h"
 #include "core/WindowContext.h"
-#include "core/WindowServices.h"
 #include "core/duResManager.h"
 #include "core/duResource.h"
 #include "core/duWindow.h"
@@ -453,13 +453,13 @@ TEST(PluginTreeTest, NotifyAsksTheHost) {
     AttachedSkin skin(SkinConfig(kTree));
     ASSERT_TRUE(skin.attached);
     skin.window.answer = [](const skintest::Notification& n) -> LRESULT { return n.param1 + n.param2; };
-    EXPECT_EQ(Notify(skin[L"item"], DUM_BTNCLICK, 40, 2), 42);
+    EXPECT_EQ(controls::Notify(skin[L"item"], DUM_BTNCLICK, 40, 2), 42);
     ASSERT_EQ(skin.window.notifications.size(), 1u);
     EXPECT_EQ(skin.window.notifications[0].plugin, skin[L"item"]);
     EXPECT_EQ(skin.window.notifications[0].code, static_cast<UINT>(DUM_BTNCLICK));
 
     alignas(void*) unsigned char junk[512] = {};
-    EXPECT_EQ(Notify(reinterpret_cast<duPlugin*>(junk), DUM_BTNCLICK, 1, 1), 0);
+    EXPECT_EQ(controls::Notify(reinterpret_cast<duPlugin*>(junk), DUM_BTNCLICK, 1, 1), 0);
     EXPECT_EQ(skin.window.notifications.size(), 1u);
 }
 

@@ -172,6 +172,36 @@ TEST(RowSelectionTest, IndexesFollowInsertedAndErasedRows) {
     EXPECT_EQ(model.selection.Hot(), 4);
 }
 
+// A range added to a selection keeps the rows outside it, merges those inside it and stays
+// ascending, whichever way round its ends come.
+TEST(RowSelectionTest, AddedRangesKeepTheOtherRows) {
+    struct Case {
+        std::vector<int> before;
+        int from, to;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {{}, 2, 4, {2, 3, 4}},
+        {{0, 9}, 3, 5, {0, 3, 4, 5, 9}},
+        {{1, 3, 4, 8}, 6, 2, {1, 2, 3, 4, 5, 6, 8}},
+        {{5}, 5, 5, {5}},
+        {{7}, -1, 3, {7}},  // a bad end changes nothing
+    };
+    for (const Case& c : cases) {
+        RowSelection selection(true);
+        for (int row : c.before)
+            selection.SetSelected(row, true);
+        selection.SetAnchor(1);
+        selection.AddRange(c.from, c.to);
+        EXPECT_EQ(selection.Selected(), c.after) << c.from << ".." << c.to;
+        EXPECT_EQ(selection.Anchor(), 1);
+    }
+    RowSelection single;
+    single.SetSelected(1, true);
+    single.AddRange(2, 6);
+    EXPECT_EQ(single.Selected(), (std::vector<int>{6}));
+}
+
 TEST(RowSelectionTest, OneRowAtATimeWithoutMultiple) {
     RowSelection selection;
     selection.SetSelected(3, true);

@@ -22,9 +22,11 @@
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
+#include "controls/duListBoxEx.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -83,6 +85,10 @@ const std::vector<ControlClass>& Classes() {
         // The text list and the combo box.
         Row<duListBox>("duListBox", "listbox"),
         Row<duComboBox>("duComboBox", "combobox"),
+        // The list of child rows.
+        Row<duListBoxEx>("duListBoxEx", "listboxex"),
+        // The report view.
+        Row<duReportView>("duReportView", "reportview"),
     };
     return classes;
 }

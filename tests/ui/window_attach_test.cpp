@@ -186,7 +186,7 @@ TEST(WindowAttachTest, DestroyingTheWindowTakesItsToolTipTimersAndPlugins) {
     duPlugin* a = GetPluginByName(host.hwnd(), L"a");
     const HWND tip = duWindowContext::FromWindow(host.hwnd())->toolTip();
     const UINT id = TakeTimerId();
-    ASSERT_TRUE(SetPluginTimer(a, id, 10000));
+    ASSERT_TRUE(controls::SetTimer(a, id, 10000));
     const HWND hwnd = host.hwnd();
 
     host.Destroy();
@@ -205,7 +205,7 @@ TEST(WindowAttachTest, ReleasingTheSkinFirstStopsTheLibrarysTimersAndToolTip) {
     duPlugin* a = GetPluginByName(host.hwnd(), L"a");
     const HWND tip = duWindowContext::FromWindow(host.hwnd())->toolTip();
     const UINT id = TakeTimerId();
-    ASSERT_TRUE(SetPluginTimer(a, id, 1));
+    ASSERT_TRUE(controls::SetTimer(a, id, 1));
 
     skin.reset();
     EXPECT_FALSE(IsWindow(tip));

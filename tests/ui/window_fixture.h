@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlSupport.h"
 #include "core/Drawing.h"
 #include "core/LibraryServices.h"
 #include "core/PluginFactory.h"
 #include "core/WindowContext.h"
-#include "core/WindowServices.h"
 #include "skin_fixture.h"
 
 namespace wintest {

@@ -36,11 +36,11 @@ TEST(WindowToolTipTest, ShowAndHideOneTool) {
     const HWND tip = window.context()->toolTip();
     ASSERT_NE(tip, nullptr);
 
-    EXPECT_FALSE(ShowToolTip(a, L""));
-    EXPECT_FALSE(ShowToolTip(a, nullptr));
+    EXPECT_FALSE(controls::ShowToolTip(a, L""));
+    EXPECT_FALSE(controls::ShowToolTip(a, nullptr));
     EXPECT_EQ(ToolCount(tip), 0);
 
-    ASSERT_TRUE(ShowToolTip(a, L"\x4E0B\x8F7D first"));
+    ASSERT_TRUE(controls::ShowToolTip(a, L"\x4E0B\x8F7D first"));
     EXPECT_EQ(ToolCount(tip), 1);
     EXPECT_EQ(ToolText(tip), L"\x4E0B\x8F7D first");
     // Covering the client area, for the window itself.
@@ -52,13 +52,13 @@ TEST(WindowToolTipTest, ShowAndHideOneTool) {
     EXPECT_EQ(skintest::RectText(tool.rect), "(0,0)-(200,100)");
 
     // A second text replaces the first.
-    ASSERT_TRUE(ShowToolTip(a, L"second"));
+    ASSERT_TRUE(controls::ShowToolTip(a, L"second"));
     EXPECT_EQ(ToolCount(tip), 1);
     EXPECT_EQ(ToolText(tip), L"second");
 
-    EXPECT_TRUE(HideToolTip(a));
+    EXPECT_TRUE(controls::HideToolTip(a));
     EXPECT_EQ(ToolCount(tip), 0);
-    EXPECT_FALSE(HideToolTip(a));
+    EXPECT_FALSE(controls::HideToolTip(a));
 }
 
 TEST(WindowToolTipTest, AChildOfTheDesktopGetsATrackingToolAtTheCursor) {
@@ -69,7 +69,7 @@ TEST(WindowToolTipTest, AChildOfTheDesktopGetsATrackingToolAtTheCursor) {
     duPlugin* a = GetPluginByName(host.hwnd(), L"a");
     const HWND tip = duWindowContext::FromWindow(host.hwnd())->toolTip();
     SetCursorPos(40, 50);
-    ASSERT_TRUE(ShowToolTip(a, L"tracked"));
+    ASSERT_TRUE(controls::ShowToolTip(a, L"tracked"));
     TOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     ASSERT_TRUE(SendMessageW(tip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
@@ -83,7 +83,7 @@ TEST(WindowToolTipTest, AChildOfTheDesktopGetsATrackingToolAtTheCursor) {
     // The cursor plus 15 (the tool tip's frame may sit a pixel off its tracking point).
     EXPECT_NEAR(shown.left, 55, 2);
     EXPECT_NEAR(shown.top, 65, 2);
-    EXPECT_TRUE(HideToolTip(a));
+    EXPECT_TRUE(controls::HideToolTip(a));
     EXPECT_EQ(ToolCount(tip), 0);
     EXPECT_FALSE(IsWindowVisible(tip));
 }

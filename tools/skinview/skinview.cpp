@@ -28,6 +28,12 @@
 //                      screen into a PNG and exits.
 // --follow NAME        after each notification, prints the text and draw state of the plugin NAME
 //                      when they changed (repeatable): shows what the skin's script did in the event.
+// --fill NAME COUNT    fills the list NAME with COUNT sample rows, as a player fills its lists:
+//                      episodes in a listbox, seasons in a combobox (the first one chosen), downloads
+//                      in a reportview (five columns); repeatable.
+// --fill-rows NAME TEMPLATE COUNT
+//                      gives the listctrl NAME COUNT copies of the control TEMPLATE, each child of a
+//                      copy a sample text, and its header one column per child; repeatable.
 //
 //   follow "<control name>" text "<text>" state <draw state>
 #include <tesselui/TesselUI.h>
@@ -35,7 +41,9 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <tesselui/ColumnControls.h>
 #include <tesselui/EmbedControls.h>
+#include <tesselui/ListControls.h>
 #include <tesselui/MenuControls.h>
 
 #include "../skin_support/DebugLines.h"
@@ -69,6 +77,13 @@ struct Options {
     // Plugins whose text and state are printed whenever they change (the skin's script may change
     // them in its event functions, before the host hears of the event).
     std::vector<std::wstring> follow;
+    // --fill and --fill-rows, in the order given.
+    struct Fill {
+        std::wstring list;
+        std::wstring rowTemplate;  // empty for --fill
+        int count = 0;
+    };
+    std::vector<Fill> fills;
 };
 
 // What the host window needs while it runs.
@@ -320,6 +335,108 @@ bool AttachSampleWindow(HWND hwnd, const std::wstring& name) {
     return static_cast<duHwndObj*>(plugin)->AttachWindow(video) != 0;
 }
 
+// The sample texts of the lists: what a film player shows in its episode, season and download lists.
+std::wstring Sample(int column, int row) {
+    static const wchar_t* const kTitles[] = {L"\u6D41\u6D6A\u5730\u7403", L"\u957F\u6C5F\u4E03\u53F7",
+                                             L"Deep Blue", L"\u5927\u6D77\u9053", L"Night Train",
+                                             L"\u9F99\u732B", L"Mountain Road", L"\u5343\u4E0E\u5343\u5BFB"};
+    static const wchar_t* const kStates[] = {L"\u4E0B\u8F7D\u4E2D", L"\u5DF2\u5B8C\u6210",
+                                             L"\u5DF2\u6682\u505C", L"\u7B49\u5F85\u4E2D"};
+    switch (column) {
+        case 0:
+            return std::wstring(kTitles[row % 8]) + L" " + std::to_wstring(row / 8 + 1);
+        case 1:
+            return std::to_wstring(200 + (row * 37) % 1800) + L" MB";
+        case 2:
+            return std::to_wstring((row * 13) % 101) + L"%";
+        case 3:
+            return std::to_wstring(1 + (row * 7) % 9) + L"." + std::to_wstring((row * 3) % 10) + L" MB/s";
+        default:
+            return kStates[row % 4];
+    }
+}
+
+// --fill: sample rows for a list box, a combo box or a report view.
+bool FillList(HWND hwnd, const Options::Fill& fill) {
+    duPlugin* plugin = GetPluginByName(hwnd, fill.list.c_str());
+    const std::wstring kind = plugin ? plugin->GetClassName() : L"";
+    if (kind == L"duListBox") {
+        auto* list = static_cast<duListBox*>(plugin);
+        for (int i = 0; i < fill.count; ++i)
+            list->InsertItem(-1, (L"\u7B2C " + std::to_wstring(i + 1) + L" \u96C6  " + Sample(0, i)).c_str(), L"");
+        return true;
+    }
+    if (kind == L"duComboBox") {
+        auto* combo = static_cast<duComboBox*>(plugin);
+        for (int i = 0; i < fill.count; ++i)
+            combo->AddString((L"\u7B2C " + std::to_wstring(i + 1) + L" \u5B63").c_str(), L"");
+        combo->SetCurSel(0);
+        return true;
+    }
+    if (kind == L"duReportView") {
+        auto* report = static_cast<duReportView*>(plugin);
+        static const wchar_t* const kCaptions[] = {L"\u540D\u79F0", L"\u5927\u5C0F", L"\u8FDB\u5EA6",
+                                                   L"\u901F\u5EA6", L"\u72B6\u6001"};
+        RECT r{};
+        plugin->GetRect(&r);
+        const int width = (r.right - r.left - 16) / 5;
+        if (report->GetColumnCount() == 0) {
+            for (const wchar_t* caption : kCaptions)
+                report->InsertColumn(-1, width, caption);
+        }
+        for (int i = 0; i < fill.count; ++i) {
+            const int row = report->InsertRow(-1, 0);
+            for (int c = 0; c < 5; ++c)
+                report->SetCellText(row, c, Sample(c, i).c_str());
+        }
+        return true;
+    }
+    fprintf(stderr, "skinview: no listbox, combobox or reportview named \"%ls\" in the window\n", fill.list.c_str());
+    return false;
+}
+
+// --fill-rows: copies of a template in a list control, and the columns of its header.
+bool FillRows(HWND hwnd, const Options::Fill& fill) {
+    duPlugin* plugin = PluginOfClass(hwnd, fill.list, L"duListCtrl");
+    if (!plugin) return false;
+    auto* list = static_cast<duListCtrl*>(plugin);
+    duPlugin* header = GetPluginByName(hwnd, list->GetHeaderCtrl());
+    duPlugin* sample = GetPluginByName(hwnd, fill.rowTemplate.c_str());
+    if (!sample) {
+        fprintf(stderr, "skinview: no control named \"%ls\" to copy\n", fill.rowTemplate.c_str());
+        return false;
+    }
+    if (header && wcscmp(header->GetClassName(), L"duHeaderCtrl") == 0 &&
+        static_cast<duHeaderCtrl*>(header)->GetColumnCount() == 0) {
+        static const wchar_t* const kCaptions[] = {L"\u540D\u79F0", L"\u5927\u5C0F", L"\u8FDB\u5EA6",
+                                                   L"\u901F\u5EA6", L"\u72B6\u6001"};
+        auto* columns = static_cast<duHeaderCtrl*>(header);
+        int column = 0;
+        for (duPlugin* child = sample->GetFirstChild(); child; child = child->GetNextSibling(), ++column) {
+            RECT r{};
+            child->GetRect(&r);
+            columns->InsertColumn(-1, kCaptions[column % 5], FALSE,
+                                  r.right - r.left - columns->GetSepWidth(), L"");
+        }
+    }
+    for (int i = 0; i < fill.count; ++i) {
+        duPlugin* row = list->InsertRow(-1, fill.rowTemplate.c_str());
+        if (!row) return false;
+        int column = 0;
+        for (duPlugin* child = row->GetFirstChild(); child; child = child->GetNextSibling(), ++column) {
+            if (wcscmp(child->GetClassName(), L"duStatic") == 0) child->SetText(Sample(column, i).c_str());
+        }
+    }
+    return true;
+}
+
+bool FillLists(HWND hwnd) {
+    bool filled = true;
+    for (const Options::Fill& fill : g_host.options.fills)
+        filled = (fill.rowTemplate.empty() ? FillList(hwnd, fill) : FillRows(hwnd, fill)) && filled;
+    return filled;
+}
+
 bool GiveSampleMenu(HWND hwnd, const std::wstring& name) {
     duPlugin* plugin = PluginOfClass(hwnd, name, L"duMenuBar");
     if (!plugin) return false;
@@ -467,6 +584,7 @@ int Usage() {
     fputs("usage: skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]\n"
           "                [--popup WINDOW MENU] [--menubar NAME] [--attach NAME] [--open-popup X Y]\n"
           "                [--hover ITEM] [--shot FILE] [--follow NAME]... [--watch]\n"
+          "                [--fill NAME COUNT]... [--fill-rows NAME TEMPLATE COUNT]...\n"
           "       skinview --check <skin folder or .zip> [--password PW]\n",
           stderr);
     return 2;
@@ -505,6 +623,17 @@ bool ReadOptions(int argc, wchar_t** argv, Options* options) {
             options->watch = true;
         } else if (option == L"--follow" && values(1)) {
             options->follow.push_back(argv[++i]);
+        } else if (option == L"--fill" && values(2)) {
+            Options::Fill fill;
+            fill.list = argv[++i];
+            fill.count = _wtoi(argv[++i]);
+            options->fills.push_back(fill);
+        } else if (option == L"--fill-rows" && values(3)) {
+            Options::Fill fill;
+            fill.list = argv[++i];
+            fill.rowTemplate = argv[++i];
+            fill.count = _wtoi(argv[++i]);
+            options->fills.push_back(fill);
         } else {
             return false;
         }
@@ -627,6 +756,7 @@ void ReloadWatchedSkin(const std::wstring& path, const std::wstring& windowName)
     SetWindowPos(window, nullptr, old.left, old.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!options.attach.empty()) AttachSampleWindow(window, options.attach);
     if (!options.menuBar.empty()) GiveSampleMenu(window, options.menuBar);
+    FillLists(window);
     ShowWindow(window, SW_SHOW);
     g_host.replacing = true;
     DestroyWindow(g_host.window);
@@ -722,7 +852,9 @@ int wmain(int argc, wchar_t** argv) {
         fputs("skinview: no window of that name in the skin\n", stderr);
         result = 1;
     } else if (!options.png.empty()) {
-        if (!WritePng(hwnd, options.png)) {
+        if (!FillLists(hwnd)) {
+            result = 1;
+        } else if (!WritePng(hwnd, options.png)) {
             fputs("skinview: the picture could not be written\n", stderr);
             result = 1;
         }
@@ -730,6 +862,7 @@ int wmain(int argc, wchar_t** argv) {
         bool ready = true;
         if (!options.attach.empty()) ready = AttachSampleWindow(hwnd, options.attach) && ready;
         if (!options.menuBar.empty()) ready = GiveSampleMenu(hwnd, options.menuBar) && ready;
+        ready = FillLists(hwnd) && ready;
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
         if (options.exitAfter) SetTimer(hwnd, kExitTimer, options.exitAfter, nullptr);

@@ -34,3 +34,14 @@ bool ButtonController::OnMouseLUpClicks() {
     // The redraw runs the control's and the host's code: the control may be gone.
     return previous == DU_STATE_PRESS && IsValidPlugin(&control_);
 }
+
+ButtonController::Toggle ButtonController::OnMouseLUpToggles() const {
+    switch (control_.GetState()) {
+        case DU_STATE_PRESS:
+            return Toggle::kCheck;
+        case DU_STATE_CHECKEDPRESS:
+            return Toggle::kUncheck;
+        default:
+            return Toggle::kNone;
+    }
+}

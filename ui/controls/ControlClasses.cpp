@@ -9,12 +9,14 @@
 #include "controls/duEdit.h"
 #include "controls/duMLEdit.h"
 #include "controls/duLEDTimer.h"
+#include "controls/duListBoxEx.h"
 #include "controls/duFlash.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duSlider.h"
 #include "controls/duScroll.h"
 #include "controls/duStatic.h"
@@ -65,6 +67,10 @@ const PluginClass kControlClasses[] = {
     // The text list and the combo box.
     {L"listbox", &MakePlugin<duListBox>},
     {L"combobox", &MakePlugin<duComboBox>},
+    // The list of child rows.
+    {L"listboxex", &MakePlugin<duListBoxEx>},
+    // The report view: a grid of text cells under a band of column captions.
+    {L"reportview", &MakePlugin<duReportView>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

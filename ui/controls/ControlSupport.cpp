@@ -82,6 +82,15 @@ void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha) {
     AlphaBlend(hdc, x, y, width, height, source.get(), 0, 0, width, height, blend);
 }
 
+void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha) {
+    if (!hdc || !image || alpha <= 0) return;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    if (source.left < 0 || source.top < 0 || source.right > width || source.bottom > height) return;
+    if (source.right <= source.left || source.bottom <= source.top) return;
+    DuBlendImage(hdc, image, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)}, source,
+                 alpha);
+}
+
 BOOL SetTimer(duPlugin* plugin, UINT id, UINT elapse) {
     PluginHost* host = AttachedHostOf(plugin);
     return host && host->SetTimer(plugin, id, elapse) ? TRUE : FALSE;
@@ -102,12 +111,14 @@ BOOL RemoveHook(duPlugin* plugin) {
     return host && host->RemoveHook(plugin) > 0 ? TRUE : FALSE;
 }
 
-void ShowToolTip(duPlugin* plugin, LPCWSTR text) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->ShowToolTip(text);
+BOOL ShowToolTip(duPlugin* plugin, LPCWSTR text) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->ShowToolTip(text) ? TRUE : FALSE;
 }
 
-void HideToolTip(duPlugin* plugin) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->HideToolTip();
+BOOL HideToolTip(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->HideToolTip() ? TRUE : FALSE;
 }
 
 BOOL Redraw(duPlugin* plugin, BOOL reset) {
@@ -132,12 +143,41 @@ LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1, INT_PTR param2) {
     return host ? host->Notify(plugin, code, param1, param2) : 0;
 }
 
-void SetCapture(duPlugin* plugin) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->SetCapture(plugin);
+duPlugin* SetCapture(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host ? host->SetCapture(plugin) : nullptr;
 }
 
-void ReleaseCapture(duPlugin* plugin) {
-    if (PluginHost* host = AttachedHostOf(plugin)) host->ReleaseCapture(plugin);
+BOOL ReleaseCapture(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    if (!host) return FALSE;
+    host->ReleaseCapture(plugin);
+    return TRUE;
+}
+
+BOOL CreateCaret(duPlugin* plugin, int height) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->CreateCaret(height) ? TRUE : FALSE;
+}
+
+BOOL DestroyCaret(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->DestroyCaret() ? TRUE : FALSE;
+}
+
+BOOL ShowCaret(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->ShowCaret() ? TRUE : FALSE;
+}
+
+BOOL HideCaret(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->HideCaret() ? TRUE : FALSE;
+}
+
+BOOL SetCaretPosition(duPlugin* plugin, int x, int y) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->SetCaretPosition(x, y) ? TRUE : FALSE;
 }
 
 duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name) {
@@ -157,24 +197,6 @@ bool CursorPosition(duPlugin* plugin, POINT* pt) {
 }
 
 HWND HostWindowOf(duPlugin* plugin) {
-    PluginHost* host = AttachedHostOf(plugin);
-    return host ? host->Window() : nullptr;
-}
-
-}  // namespace controls
-
-namespace controls {
-
-void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha) {
-    if (!hdc || !image || alpha <= 0) return;
-    const int width = image->GetWidth(), height = image->GetHeight();
-    if (source.left < 0 || source.top < 0 || source.right > width || source.bottom > height) return;
-    if (source.right <= source.left || source.bottom <= source.top) return;
-    DuBlendImage(hdc, image, RECT{x, y, x + (source.right - source.left), y + (source.bottom - source.top)}, source,
-                 alpha);
-}
-
-HWND WindowOf(duPlugin* plugin) {
     PluginHost* host = AttachedHostOf(plugin);
     return host ? host->Window() : nullptr;
 }

@@ -44,6 +44,10 @@ void DrawPicture(HDC hdc, duImage* image, const RECT& target, int alpha, bool gr
 // Alpha-blends one frame of a picture, unscaled, with its top-left corner at (x, y).
 void DrawFrame(HDC hdc, duImage* image, int frame, int x, int y, int alpha);
 
+// Alpha-blends the part `source` of a picture's first frame, unscaled, with its top-left corner at
+// (x, y); nothing when the part lies outside the picture.
+void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha);
+
 // The one truncating copy into fixed text fields (at most capacity - 1 characters; null clears).
 using skin::CopyText;
 
@@ -56,9 +60,10 @@ BOOL KillTimer(duPlugin* plugin, UINT id);
 // The plugin receives OnHookMessage for every message of its window.
 BOOL AddHook(duPlugin* plugin);
 BOOL RemoveHook(duPlugin* plugin);
-// Shows `text` as the window's tool tip (nothing for an empty text); HideToolTip takes it away.
-void ShowToolTip(duPlugin* plugin, LPCWSTR text);
-void HideToolTip(duPlugin* plugin);
+// Shows `text` as the window's tool tip (nothing, and 0, for an empty text); HideToolTip takes it
+// away (0 when none was shown).
+BOOL ShowToolTip(duPlugin* plugin, LPCWSTR text);
+BOOL HideToolTip(duPlugin* plugin);
 // Repaints the plugin at once; with `reset` its OnRedraw runs first.
 BOOL Redraw(duPlugin* plugin, BOOL reset);
 // Repaints only `part` (the plugin's own coordinates) of the plugin, at once.
@@ -67,9 +72,17 @@ BOOL RedrawPart(duPlugin* plugin, const RECT& part);
 void Relayout(duPlugin* plugin);
 // The host notification (WM_DIRECTUI_NOTIFY); returns the host's answer.
 LRESULT Notify(duPlugin* plugin, UINT code, INT_PTR param1 = 0, INT_PTR param2 = 0);
-// Every mouse message of the window goes to the plugin until ReleaseCapture.
-void SetCapture(duPlugin* plugin);
-void ReleaseCapture(duPlugin* plugin);
+// Every mouse message of the window goes to the plugin until ReleaseCapture. SetCapture returns the
+// plugin that held the capture before (it hears OnCaptureChanged(plugin)), or null.
+duPlugin* SetCapture(duPlugin* plugin);
+BOOL ReleaseCapture(duPlugin* plugin);
+// The window's caret, one pixel wide and `height` tall, at client point (x, y): the system caret,
+// or on a layered window (which cannot show it) one that the library draws and blinks itself.
+BOOL CreateCaret(duPlugin* plugin, int height);
+BOOL DestroyCaret(duPlugin* plugin);
+BOOL ShowCaret(duPlugin* plugin);
+BOOL HideCaret(duPlugin* plugin);
+BOOL SetCaretPosition(duPlugin* plugin, int x, int y);
 // The style group of the skin with that name (a control's second or third style), or null.
 duStyleGroup* StyleGroupNamed(duPlugin* plugin, LPCWSTR name);
 // Marks the plugin's whole host window for repainting (after several controls moved at once).
@@ -79,16 +92,5 @@ void InvalidateWindow(duPlugin* plugin);
 bool CursorPosition(duPlugin* plugin, POINT* pt);
 // The window the plugin is painted into, while it is attached; null otherwise.
 HWND HostWindowOf(duPlugin* plugin);
-
-}  // namespace controls
-
-namespace controls {
-
-// Alpha-blends the part `source` of a picture's first frame, unscaled, with its top-left corner at
-// (x, y); nothing when the part lies outside the picture.
-void DrawPicturePart(HDC hdc, duImage* image, const RECT& source, int x, int y, int alpha);
-
-// The window the plugin is attached to; null when it is not attached.
-HWND WindowOf(duPlugin* plugin);
 
 }  // namespace controls

@@ -1,7 +1,6 @@
 #include "controls/EditLink.h"
 
 #include "controls/ControlSupport.h"
-#include "core/PluginHost.h"
 #include "core/LibraryServices.h"
 #include "core/duResource.h"
 
@@ -18,27 +17,26 @@ bool EditLink::TextChanged() {
 }
 
 void EditLink::CreateCaret(int height) {
-    if (PluginHost* host = AttachedHostOf(&plugin_)) host->CreateCaret(height);
+    controls::CreateCaret(&plugin_, height);
 }
 
 void EditLink::DestroyCaret() {
-    if (PluginHost* host = AttachedHostOf(&plugin_)) host->DestroyCaret();
+    controls::DestroyCaret(&plugin_);
 }
 
 void EditLink::ShowCaret() {
-    if (PluginHost* host = AttachedHostOf(&plugin_)) host->ShowCaret();
+    controls::ShowCaret(&plugin_);
 }
 
 void EditLink::HideCaret() {
-    if (PluginHost* host = AttachedHostOf(&plugin_)) host->HideCaret();
+    controls::HideCaret(&plugin_);
 }
 
 void EditLink::PlaceCaret(int x, int y) {
-    if (PluginHost* host = AttachedHostOf(&plugin_)) {
-        RECT r{};
-        plugin_.GetRect(&r);
-        host->SetCaretPosition(r.left + x, r.top + y);
-    }
+    // The model places the caret inside the control; the window's caret is in client coordinates.
+    RECT r{};
+    plugin_.GetRect(&r);
+    SetCaretPosition(&plugin_, r.left + x, r.top + y);
 }
 
 HWND EditLink::ClipboardOwner() {

@@ -52,6 +52,8 @@ public:
     void EndDrag(duPluginBase& plugin) { drag_.End(plugin); }
     // Another plugin took the mouse, or the window dropped it: the drag ends where it is.
     void CaptureChanged(duPluginBase& plugin, duPlugin* capturing) { drag_.CaptureChanged(plugin, capturing); }
+    // The control's OnMouseLeave: a drag of a control that was disabled ends (DragTracker::EndIfDisabled).
+    void EndDragIfDisabled(duPluginBase& plugin) { drag_.EndIfDisabled(plugin); }
     // A WM_MOUSEMOVE of the window: entering the control shows `over`, leaving it `normal`.
     void TrackHover(duPluginBase& plugin, LPARAM lParam);
 

@@ -12,6 +12,12 @@ bool PartTracker::SetHot(int part) {
     return true;
 }
 
+bool PartTracker::SetHotDroppingPress(int part) {
+    const bool dropped = pressed_ != kNoPart && pressed_ != part;
+    if (dropped) pressed_ = kNoPart;
+    return SetHot(part) || dropped;
+}
+
 bool PartTracker::Press(int part) {
     const bool changed = part != pressed_ || part != hot_;
     pressed_ = part;
@@ -50,8 +56,14 @@ void DragTracker::Begin(duPluginBase& plugin, POINT start, int startValue, UINT 
     dragging_ = true;
     holdsCapture_ = true;
     SetCapture(&plugin);
-    KillTimer(&plugin, timerId_);
-    repeating_ = repeatMs > 0 && SetTimer(&plugin, timerId_, repeatMs) != FALSE;
+    StartRepeat(plugin, repeatMs);
+}
+
+void DragTracker::StartRepeat(duPluginBase& plugin, UINT repeatMs) {
+    StopRepeat(plugin);
+    // A control that took no timer id (a drag without a repeat) runs no timer.
+    if (repeatMs == 0 || timerId_ == 0) return;
+    repeating_ = SetTimer(&plugin, timerId_, repeatMs) != FALSE;
 }
 
 void DragTracker::StopRepeat(duPluginBase& plugin) {
@@ -70,6 +82,10 @@ bool DragTracker::End(duPluginBase& plugin) {
         ReleaseCapture(&plugin);
     }
     return true;
+}
+
+bool DragTracker::EndIfDisabled(duPluginBase& plugin) {
+    return dragging_ && plugin.IsDisable() && End(plugin);
 }
 
 bool DragTracker::CaptureChanged(duPluginBase& plugin, duPlugin* capturing) {

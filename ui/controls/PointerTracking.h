@@ -21,6 +21,10 @@ public:
 
     // The pointer is over `part` (kNoPart: over none). True when the hot part changed.
     bool SetHot(int part);
+    // The same for a control where a press lasts only while the pointer stays on its part (a scroll
+    // bar's arrow stops repeating, a pager's arrow no longer turns the page): a press on any other
+    // part ends without a click. True when anything changed.
+    bool SetHotDroppingPress(int part);
     // A press on `part`: it becomes the pressed one (and the hot one). True when either changed.
     bool Press(int part);
     // The release: the pressed part, if any, is let go. True when the release ends a press on the part
@@ -52,16 +56,27 @@ public:
     bool HoldsCapture() const { return dragging_ && holdsCapture_; }
     POINT StartPoint() const { return start_; }
     int StartValue() const { return startValue_; }
+    // The repeat timer runs (with a drag or alone).
+    bool IsRepeating() const { return repeating_; }
 
-    // Takes the capture; with `repeatMs` above 0 the timer (re)starts with that period.
+    // Takes the capture; with `repeatMs` above 0 (and a timer taken) the timer (re)starts with that
+    // period.
     void Begin(duPluginBase& plugin, POINT start, int startValue = 0, UINT repeatMs = 0);
     // Stops the timer and releases the capture if the control holds it. False when no drag ran.
     bool End(duPluginBase& plugin);
-    // Stops only the repeat (the pointer left the part that repeats); the drag goes on.
+    // (Re)starts the repeat alone, without a drag or the capture: a scroll bar's held arrow repeats
+    // while the pointer stays on it, and the control stops it when the pointer leaves.
+    void StartRepeat(duPluginBase& plugin, UINT repeatMs);
+    // Stops only the repeat (the pointer left the part that repeats); a drag goes on.
     void StopRepeat(duPluginBase& plugin);
     // Another plugin took the mouse, or the window dropped it: the drag ends where it is. True when
     // a drag ended here.
     bool CaptureChanged(duPluginBase& plugin, duPlugin* capturing);
+    // A control disabled during its drag never hears the release (the window routes no mouse to a
+    // disabled control) and would keep the window's mouse captured for good. The library tells the
+    // hot control of its disable through OnMouseLeave, which calls this: for a disabled control the
+    // drag ends as with End. True when a drag ended here.
+    bool EndIfDisabled(duPluginBase& plugin);
 
 private:
     UINT timerId_ = 0;

@@ -94,19 +94,24 @@ PopupClient* ClientOf(HWND hwnd, LPCWSTR className) {
     return client && client->Window() == hwnd ? client : nullptr;
 }
 
+namespace {
+
+struct ClassSearch {
+    LPCWSTR className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectPopup(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<ClassSearch*>(lParam);
+    if (ClientOf(hwnd, search->className)) search->found.push_back(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> PopupsOfClass(LPCWSTR className) {
-    struct Search {
-        LPCWSTR className;
-        std::vector<HWND> found;
-    } search{className, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            if (ClientOf(hwnd, s->className)) s->found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ClassSearch search{className, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &CollectPopup, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

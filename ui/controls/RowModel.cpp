@@ -198,6 +198,26 @@ void RowSelection::SelectRange(int from, int to) {
         selected_.push_back(row);
 }
 
+void RowSelection::AddRange(int from, int to) {
+    if (from < 0 || to < 0) return;
+    if (!multiple_) {
+        selected_.assign(1, to);
+        return;
+    }
+    if (from > to) std::swap(from, to);
+    // The rows before the range, the range, the rows after it: one pass, still ascending.
+    const auto first = std::lower_bound(selected_.begin(), selected_.end(), from);
+    const auto last = std::upper_bound(first, selected_.end(), to);
+    std::vector<int> merged;
+    merged.reserve(static_cast<size_t>(first - selected_.begin()) + static_cast<size_t>(to - from) + 1 +
+                   static_cast<size_t>(selected_.end() - last));
+    merged.insert(merged.end(), selected_.begin(), first);
+    for (int row = from; row <= to; ++row)
+        merged.push_back(row);
+    merged.insert(merged.end(), last, selected_.end());
+    selected_.swap(merged);
+}
+
 void RowSelection::Reset() {
     hot_ = anchor_ = -1;
     selected_.clear();

@@ -116,6 +116,9 @@ public:
     void Toggle(int row) { SetSelected(row, !IsSelected(row)); }
     // Only the rows from `from` to `to` (either order) selected; the anchor stays.
     void SelectRange(int from, int to);
+    // The rows from `from` to `to` (either order) selected as well, the others kept (only `to` when
+    // not `multiple`); the anchor stays.
+    void AddRange(int from, int to);
     void ClearSelection() { selected_.clear(); }
     // Forgets everything: no hot, anchor or selected row.
     void Reset();

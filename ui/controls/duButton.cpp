@@ -222,12 +222,12 @@ void duCheckBox::OnMouseLDown(POINT) {
 }
 
 void duCheckBox::OnMouseLUp(POINT) {
-    const UINT previous = GetState();
-    const bool clicked = ButtonController::IsPressState(previous);
-    // A click from press checks, from checked-press unchecks; any other release keeps the check.
-    const bool checked = previous == DU_STATE_PRESS || (!clicked && IsCheckedState(previous));
+    using Toggle = ButtonController::Toggle;
+    const Toggle toggle = Controller().OnMouseLUpToggles();
+    // Any release other than a click keeps the check; the box shows plain checked or normal.
+    const bool checked = toggle == Toggle::kNone ? IsCheckedState(GetState()) : toggle == Toggle::kCheck;
     SetChecked(checked);
-    if (clicked) {
+    if (toggle != Toggle::kNone) {
         controls::Notify(this, DUM_CKCLICK, checked ? 1 : 0);
         if (!IsValidPlugin(this)) return;  // the host deleted the box while handling the click
     }
@@ -287,7 +287,7 @@ void duRadio::OnMouseLDown(POINT) {
 
 void duRadio::OnMouseLUp(POINT) {
     // Only an unchecked, pressed radio becomes checked; a release on a checked one changes nothing.
-    if (GetState() != DU_STATE_PRESS) return;
+    if (controller_.OnMouseLUpToggles() != ButtonController::Toggle::kCheck) return;
     SetChecked(TRUE);
     Redraw(this, TRUE);
     // The host hears of the click once the group shows its new state.

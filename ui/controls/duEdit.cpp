@@ -140,6 +140,10 @@ void duEdit::EndDrag() {
     pointer_.EndDrag(*this);
 }
 
+void duEdit::OnMouseLeave(POINT) {
+    pointer_.EndDragIfDisabled(*this);
+}
+
 void duEdit::OnMouseLDown(POINT pt) {
     BeginDrag(pt);
 }
@@ -281,39 +285,41 @@ bool duSpin::Step(int delta) {
     return IsValidPlugin(self);
 }
 
+int duSpin::ButtonAt(POINT local) {
+    const RECT up = UpRect(), down = DownRect();
+    if (PtInRect(&up, local)) return kUpButton;
+    if (PtInRect(&down, local)) return kDownButton;
+    return PartTracker::kNoPart;
+}
+
 void duSpin::OnMouseLDown(POINT pt) {
     if (!attributes_.readOnly && InTextArea(pt)) {
         BaseClass::OnMouseLDown(pt);
         return;
     }
-    const POINT local{pt.x - RectOf(this).left, pt.y - RectOf(this).top};
-    const RECT up = UpRect(), down = DownRect();
-    if (PtInRect(&up, local)) {
-        upState_ = DU_STATE_PRESS;
-        Redraw(this, FALSE);
-    } else if (PtInRect(&down, local)) {
-        downState_ = DU_STATE_PRESS;
-        Redraw(this, FALSE);
-    }
+    const int button = ButtonAt(LocalPoint(this, pt));
+    if (button == PartTracker::kNoPart) return;
+    buttons_.Press(button);
+    Redraw(this, FALSE);
 }
 
 void duSpin::OnMouseLUp(POINT pt) {
-    const POINT local{pt.x - RectOf(this).left, pt.y - RectOf(this).top};
-    const RECT up = UpRect(), down = DownRect();
-    if (PtInRect(&up, local) && upState_ == DU_STATE_PRESS) {
-        upState_ = DU_STATE_NORMAL;
-        if (!Step(1)) return;
-    } else if (PtInRect(&down, local) && downState_ == DU_STATE_PRESS) {
-        downState_ = DU_STATE_NORMAL;
-        if (!Step(-1)) return;
+    // Only a release on the pressed button steps; elsewhere the button stays pressed.
+    const int button = ButtonAt(LocalPoint(this, pt));
+    if (buttons_.IsPressed(button)) {
+        buttons_.Release();
+        if (!Step(button == kUpButton ? 1 : -1)) return;
     }
     BaseClass::OnMouseLUp(pt);
 }
 
-void duSpin::OnMouseLeave(POINT) {
-    const bool changed = upState_ != DU_STATE_NORMAL || downState_ != DU_STATE_NORMAL;
-    upState_ = downState_ = DU_STATE_NORMAL;
-    if (changed) Redraw(this, FALSE);
+void duSpin::OnMouseLeave(POINT pt) {
+    BaseClass::OnMouseLeave(pt);
+    if (!IsValidPlugin(this)) return;
+    // The buttons show only the press: the hot one alone changes nothing on the screen.
+    const bool pressed = buttons_.Pressed() != PartTracker::kNoPart;
+    buttons_.Clear();
+    if (pressed) Redraw(this, FALSE);
 }
 
 void duSpin::OnMouseDbClick(POINT pt) {
@@ -326,7 +332,7 @@ void duSpin::DrawObject(HDC hdc) {
     const int alpha = GetAlpha();
     if (duStyleGroup* group = StyleGroupOf(this)) group->DrawNoText(hdc, &local, GetState(), L"", alpha);
     const RECT up = UpRect(), down = DownRect();
-    if (duStyleGroup* style = StyleGroupNamed(this, upStyle_)) style->DrawNoText(hdc, &up, upState_, L"", alpha);
-    if (duStyleGroup* style = StyleGroupNamed(this, downStyle_)) style->DrawNoText(hdc, &down, downState_, L"", alpha);
+    if (duStyleGroup* style = StyleGroupNamed(this, upStyle_)) style->DrawNoText(hdc, &up, UpState(), L"", alpha);
+    if (duStyleGroup* style = StyleGroupNamed(this, downStyle_)) style->DrawNoText(hdc, &down, DownState(), L"", alpha);
     model_.DrawTextRuns(hdc);
 }

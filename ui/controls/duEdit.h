@@ -53,6 +53,8 @@ public:
     void SetText(LPCWSTR text) override;
     // Lays the text area out again for the new size.
     void Resize(const RECT* parentRect) override;
+    // A drag goes on outside the edit; an edit disabled during it ends it.
+    void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
     void OnMouseMove(POINT pt) override;
@@ -161,7 +163,7 @@ public:
 
     duSpin() = default;
 
-    // Both buttons back to `normal`.
+    // Both buttons back to `normal` (and the edit's leave).
     void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
@@ -175,17 +177,24 @@ public:
 
     static AttributeList Attributes();
 
-    // The buttons in control coordinates and their states (normal or press).
+    // The buttons in control coordinates and their states (normal or press: a press lasts until
+    // the release on the button or until the pointer leaves the control).
     RECT UpRect();
     RECT DownRect();
-    UINT UpState() const { return upState_; }
-    UINT DownState() const { return downState_; }
+    UINT UpState() const { return ButtonState(kUpButton); }
+    UINT DownState() const { return ButtonState(kDownButton); }
 
 protected:
     ~duSpin() = default;
 
 private:
+    // The two buttons as the part tracker numbers them.
+    enum Button { kUpButton = 0, kDownButton = 1 };
+
     [[nodiscard]] bool Step(int delta);
+    // The button at a point in control coordinates, PartTracker::kNoPart for none.
+    int ButtonAt(POINT local);
+    UINT ButtonState(int button) const { return buttons_.IsPressed(button) ? DU_STATE_PRESS : DU_STATE_NORMAL; }
 
     INT32 value_ = 0;
     INT32 spinLeft_ = 0;
@@ -195,6 +204,6 @@ private:
     wchar_t upStyle_[kTextFieldChars] = {};
     wchar_t downStyle_[kTextFieldChars] = {};
 
-    UINT upState_ = DU_STATE_NORMAL;
-    UINT downState_ = DU_STATE_NORMAL;
+    // Only the pressed button counts: the buttons show no hover.
+    controls::PartTracker buttons_;
 };

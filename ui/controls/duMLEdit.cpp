@@ -154,6 +154,10 @@ POINT duMLEdit::ClampedLocal(POINT client) {
     return POINT{Clamp(local.x, area.left, area.right - 1), Clamp(local.y, area.top, area.bottom - 1)};
 }
 
+void duMLEdit::OnMouseLeave(POINT) {
+    pointer_.EndDragIfDisabled(*this);
+}
+
 void duMLEdit::OnMouseLDown(POINT pt) {
     pointer_.BeginDrag(*this);
     bool afterWrap = false;

@@ -28,6 +28,8 @@ public:
     void SetText(LPCWSTR text) override;
     // A control that had no size when it was made gets its text area with its first size.
     void Resize(const RECT* parentRect) override;
+    // A drag goes on outside the edit; an edit disabled during it ends it.
+    void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
     void OnMouseMove(POINT pt) override;

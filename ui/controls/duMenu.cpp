@@ -145,7 +145,7 @@ void duMenuItem::Choose() {
     if (IsDisable() || HasOpenChildMenu()) return;
     duMenu* menu = OwnerMenu();
     const HWND owner = menu ? menu->GetOwner() : nullptr;
-    const HWND popup = WindowOf(this);
+    const HWND popup = HostWindowOf(this);
     if (owner && IsWindow(owner)) {
         DUNOTIFY notify{DUM_MENUCLICK, 0, 0};
         SendMessageW(owner, WM_DIRECTUI_NOTIFY, reinterpret_cast<WPARAM>(static_cast<duPlugin*>(this)),
@@ -206,12 +206,12 @@ void duMenuBar::SetMenu(HMENU menu) {
 void duMenuBar::RebuildItems() {
     if (!menu_ || !IsMenu(menu_)) return;
     entries_.clear();
-    hot_ = -1;
+    parts_.Clear();
     const int count = GetMenuItemCount(menu_);
     for (int i = 0; i < count; ++i) {
         wchar_t text[kEntryTextChars + 1] = {};
         GetMenuStringW(menu_, static_cast<UINT>(i), text, kEntryTextChars, MF_BYPOSITION);
-        entries_.push_back(Entry{i, DU_STATE_NORMAL, text});
+        entries_.push_back(Entry{i, text});
     }
 }
 
@@ -220,9 +220,10 @@ std::vector<RECT> duMenuBar::EntryRects() {
     const RECT local = LocalRect(this);
     duStyleGroup* style = StyleGroupNamed(this, itemStyle_);
     long x = 0;
-    for (const Entry& entry : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
         SIZE text{};
-        if (style) style->MeasureText(static_cast<UINT>(entry.state), entry.text.c_str(), &text);
+        if (style) style->MeasureText(EntryState(static_cast<int>(i)), entry.text.c_str(), &text);
         const long width = std::max<long>(0, text.cx + itemFixWidth_);
         rects.push_back(RECT{x, 0, x + width, local.bottom});
         x += width;
@@ -244,52 +245,44 @@ POINT duMenuBar::LocalPoint(POINT pt) {
     return POINT{pt.x - bounds.left, pt.y - bounds.top};
 }
 
-void duMenuBar::SetHot(int index, UINT state) {
-    if (hot_ >= 0 && hot_ < static_cast<int>(entries_.size()) && hot_ != index) entries_[hot_].state = DU_STATE_NORMAL;
-    hot_ = index >= 0 && index < static_cast<int>(entries_.size()) ? index : -1;
-    if (hot_ >= 0) entries_[hot_].state = static_cast<INT32>(state);
-}
-
 void duMenuBar::OnMouseMove(POINT pt) {
     if (tracking_) return;
-    const int entry = EntryAt(LocalPoint(pt));
-    if (entry == hot_) return;
-    SetHot(entry, DU_STATE_OVER);
-    Redraw(this, FALSE);
+    if (parts_.SetHot(EntryAt(LocalPoint(pt)))) Redraw(this, FALSE);
 }
 
 void duMenuBar::OnMouseLeave(POINT) {
-    if (tracking_ || hot_ < 0) return;
-    SetHot(-1, DU_STATE_NORMAL);
-    Redraw(this, FALSE);
+    if (tracking_) return;
+    if (parts_.Clear()) Redraw(this, FALSE);
 }
 
 void duMenuBar::OnMouseLDown(POINT pt) {
     if (tracking_) return;
-    if (hot_ < 0) SetHot(EntryAt(LocalPoint(pt)), DU_STATE_OVER);
-    if (hot_ < 0 || !menu_ || !IsMenu(menu_)) return;
-    const HWND window = WindowOf(this);
+    if (parts_.Hot() == PartTracker::kNoPart) parts_.SetHot(EntryAt(LocalPoint(pt)));
+    if (parts_.Hot() == PartTracker::kNoPart || !menu_ || !IsMenu(menu_)) return;
+    const HWND window = HostWindowOf(this);
     if (!window) return;
-    entries_[hot_].state = DU_STATE_PRESS;
+    parts_.Press(parts_.Hot());
     Redraw(this, FALSE);
     for (;;) {
         tracking_ = true;
         switching_ = false;
-        HMENU dropDown = GetSubMenu(menu_, entries_[hot_].position);
+        // The entry whose drop-down opens: the pressed one (a rebuild of the entries forgets it).
+        const int open = parts_.Pressed();
+        HMENU dropDown = GetSubMenu(menu_, entries_[open].position);
         if (!dropDown) break;
         const std::vector<RECT> rects = EntryRects();
         RECT bounds{};
         GetRect(&bounds);
-        POINT corner{bounds.left + rects[hot_].left, bounds.top + rects[hot_].bottom};
+        POINT corner{bounds.left + rects[open].left, bounds.top + rects[open].bottom};
         ClientToScreen(window, &corner);
         TrackPopupMenuEx(dropDown, TPM_LEFTBUTTON, corner.x, corner.y, window, nullptr);
         // The host ran its own code during the native menu's loop.
         if (!IsValidPlugin(this)) return;
-        if (!switching_ || hot_ < 0) break;
+        if (!switching_ || parts_.Pressed() == PartTracker::kNoPart) break;
     }
     tracking_ = false;
     switching_ = false;
-    SetHot(-1, DU_STATE_NORMAL);
+    parts_.Clear();
     Redraw(this, FALSE);
 }
 
@@ -298,10 +291,10 @@ LRESULT duMenuBar::OnHookMessage(HWND, UINT message, WPARAM wParam, LPARAM) {
     POINT pt{};
     if (!CursorPosition(this, &pt)) return 0;
     const int entry = EntryAt(LocalPoint(pt));
-    if (entry < 0 || entry == hot_) return 0;
+    if (entry < 0 || entry == parts_.Pressed()) return 0;
     switching_ = true;
     EndMenu();
-    SetHot(entry, DU_STATE_PRESS);
+    parts_.Press(entry);
     Redraw(this, FALSE);
     return 0;
 }
@@ -313,6 +306,6 @@ void duMenuBar::DrawObject(HDC hdc) {
     if (!itemStyle) return;
     const std::vector<RECT> rects = EntryRects();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        itemStyle->Draw(hdc, &rects[i], static_cast<UINT>(entries_[i].state), entries_[i].text.c_str(), GetAlpha());
+        itemStyle->Draw(hdc, &rects[i], EntryState(static_cast<int>(i)), entries_[i].text.c_str(), GetAlpha());
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/ControlSupport.h"
+#include "controls/PointerTracking.h"
 #include "core/AttributeTable.h"
 
 class duMenuItem;
@@ -135,10 +136,9 @@ class duMenuBar : public duPluginBase {
 public:
     using BaseClass = duPluginBase;
 
-    // One entry: its position in the native menu, draw state and text.
+    // One entry: its position in the native menu and its text.
     struct Entry {
         INT32 position = 0;
-        INT32 state = DU_STATE_NORMAL;
         std::wstring text;
     };
 
@@ -168,7 +168,9 @@ public:
     std::vector<RECT> EntryRects();
     // The entry under a local point, -1 for none.
     int EntryAt(POINT local);
-    int HotEntry() const { return hot_; }
+    int HotEntry() const { return parts_.Hot(); }
+    // The draw state of an entry: over while hot, press while its drop-down is open.
+    UINT EntryState(int index) const { return parts_.StateOf(index); }
     const std::vector<Entry>& Entries() const { return entries_; }
     bool IsTracking() const { return tracking_; }
 
@@ -177,14 +179,14 @@ protected:
 
 private:
     POINT LocalPoint(POINT pt);
-    void SetHot(int index, UINT state);
 
     wchar_t itemStyle_[kTextFieldChars] = {};
     INT32 itemFixWidth_ = 0;
 
     HMENU menu_ = nullptr;
     std::vector<Entry> entries_;
-    int hot_ = -1;
+    // The hot entry and the one whose drop-down is open, by index (-1, kNoPart, for none).
+    controls::PartTracker parts_;
     bool tracking_ = false;
     bool switching_ = false;
     bool hooked_ = false;

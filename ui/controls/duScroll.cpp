@@ -90,6 +90,11 @@ BarsResult UpdateBars(duPlugin* control, duScroll* horz, duScroll* vert, SIZE co
     return result;
 }
 
+// A part of the bar as the part tracker numbers it: kNone is its "no part".
+int TrackedPart(int part) {
+    return part == duScroll::kNone ? PartTracker::kNoPart : part;
+}
+
 // Whether a window point lies on a shown bar.
 bool OnShownBar(duScroll* bar, bool shown, POINT pt) {
     if (!bar || !shown) return false;
@@ -133,7 +138,7 @@ void duScroll::OnInit() {
     previousPos_ = pos_;
     // The default applies before the first layout, so that the thumb is never laid out thinner.
     if (minThumbSize_ <= 0) minThumbSize_ = kDefaultMinThumb;
-    timerId_ = TakeTimerId();
+    drag_.TakeTimer();
     Relayout();
 }
 
@@ -238,12 +243,6 @@ int duScroll::PageIndexAt(POINT local) {
     return index > 0 ? static_cast<int>(index) : 0;
 }
 
-void duScroll::StopTimer() {
-    if (!timerRunning_) return;
-    timerRunning_ = false;
-    controls::KillTimer(this, timerId_);
-}
-
 bool duScroll::TellParent(int code) {
     duPlugin* parent = GetParent();
     if (parent && IsValidPlugin(parent)) {
@@ -289,91 +288,72 @@ bool duScroll::StepPart(int part) {
 
 void duScroll::OnMouseMove(POINT pt) {
     const POINT local = ToLocal(pt);
-    if (dragging_) {
+    if (drag_.IsDragging()) {
         Drag(local);
         return;
     }
     const RECT bounds = LocalRect(this);
     if (!PtInRect(&bounds, local)) return;
     hotPage_ = PageIndexAt(local);
-    const int part = PartAt(local);
-    if (part == hotPart_) return;
-    upState_ = downState_ = thumbState_ = DU_STATE_NORMAL;
-    StopTimer();
-    if (part == kUpArrow) upState_ = DU_STATE_OVER;
-    if (part == kDownArrow) downState_ = DU_STATE_OVER;
-    if (part == kThumb) thumbState_ = DU_STATE_OVER;
-    hotPart_ = part;
+    // Onto another part: a held arrow or page area is let go and stops repeating.
+    if (!tracker_.SetHotDroppingPress(TrackedPart(PartAt(local)))) return;
+    drag_.StopRepeat(*this);
     Redraw(this, FALSE);
 }
 
 void duScroll::OnMouseLDown(POINT pt) {
-    if (dragging_ || !Scrollable()) return;
+    if (drag_.IsDragging() || !Scrollable()) return;
     const POINT local = ToLocal(pt);
     hotPage_ = PageIndexAt(local);
     const int part = PartAt(local);
-    hotPart_ = part;
     if (part == kNone) return;
+    tracker_.Press(part);
     if (part == kThumb) {
-        thumbState_ = DU_STATE_PRESS;
-        dragging_ = true;
         // The pointer's offset inside the thumb stays as the thumb follows it.
-        dragStart_ = Along(local) - (vert_ ? parts_[kThumb].top : parts_[kThumb].left);
-        dragStartPos_ = pos_;
-        controls::SetCapture(this);
+        const LONG thumbStart = vert_ ? parts_[kThumb].top : parts_[kThumb].left;
+        drag_.Begin(*this, local, static_cast<int>(Along(local) - thumbStart));
         Redraw(this, FALSE);
         return;
     }
-    if (part == kUpArrow) upState_ = DU_STATE_PRESS;
-    if (part == kDownArrow) downState_ = DU_STATE_PRESS;
-    StopTimer();
-    timerRunning_ = controls::SetTimer(this, timerId_, kRepeatMs) != FALSE;
+    drag_.StartRepeat(*this, kRepeatMs);
     if (!StepPart(part)) return;
     Redraw(this, FALSE);
 }
 
 void duScroll::OnTimer(UINT timerId) {
-    if (timerId != timerId_) return;
-    if (hotPart_ == kThumb || hotPart_ == kNone) return;
-    if (!StepPart(hotPart_)) return;
+    if (timerId != drag_.TimerId()) return;
+    const int part = tracker_.Pressed();
+    if (part == kThumb || part == PartTracker::kNoPart) return;
+    if (!StepPart(part)) return;
     Redraw(this, FALSE);
 }
 
-void duScroll::OnMouseLUp(POINT pt) {
-    if (dragging_) {
-        dragging_ = false;
-        controls::ReleaseCapture(this);
+void duScroll::OnMouseLUp(POINT) {
+    if (drag_.IsDragging()) {
+        drag_.End(*this);
         if (!IsValidPlugin(this)) return;
-        thumbState_ = DU_STATE_NORMAL;
-        hotPart_ = kNone;
-        StopTimer();
+        // The thumb shows normal until the pointer moves again.
+        tracker_.Clear();
         Redraw(this, FALSE);
         return;
     }
-    StopTimer();
-    const POINT local = ToLocal(pt);
-    const RECT bounds = LocalRect(this);
-    if (!PtInRect(&bounds, local)) return;
-    upState_ = hotPart_ == kUpArrow ? DU_STATE_OVER : DU_STATE_NORMAL;
-    downState_ = hotPart_ == kDownArrow ? DU_STATE_OVER : DU_STATE_NORMAL;
-    thumbState_ = hotPart_ == kThumb ? DU_STATE_OVER : DU_STATE_NORMAL;
+    drag_.StopRepeat(*this);
+    // The part under the pointer stays hot; a held arrow shows `over` again.
+    tracker_.Release();
     Redraw(this, FALSE);
 }
 
 void duScroll::OnCaptureChanged(duPlugin* capturing) {
-    if (!dragging_ || capturing == this) return;
-    dragging_ = false;
-    thumbState_ = DU_STATE_NORMAL;
-    hotPart_ = kNone;
+    if (!drag_.CaptureChanged(*this, capturing)) return;
+    tracker_.Clear();
     Redraw(this, FALSE);
 }
 
 void duScroll::OnMouseLeave(POINT) {
-    StopTimer();
-    if (dragging_) return;
-    upState_ = downState_ = thumbState_ = DU_STATE_NORMAL;
-    hotPart_ = kNone;
-    Redraw(this, FALSE);
+    drag_.StopRepeat(*this);
+    // A thumb drag goes on outside the bar; a bar disabled during it ends it.
+    if (drag_.IsDragging() && !drag_.EndIfDisabled(*this)) return;
+    if (IsValidPlugin(this) && tracker_.Clear()) Redraw(this, FALSE);
 }
 
 void duScroll::Drag(POINT local) {
@@ -384,7 +364,7 @@ void duScroll::Drag(POINT local) {
     // A bar no longer than its arrows (or a thumb that fills the track) has no travel to divide by.
     if (track - thumb <= 0) return;
     const int range = maxPos_ - page_;
-    const double travel = static_cast<double>(Along(local) - dragStart_ - arrowHeight_);
+    const double travel = static_cast<double>(Along(local) - drag_.StartValue() - arrowHeight_);
     const double wanted = range * travel / (track - thumb);
     previousPos_ = pos_;
     pos_ = wanted <= 0 ? 0 : wanted >= range ? range : static_cast<int>(wanted);
@@ -414,21 +394,15 @@ void duScroll::OnMouseWheel(UINT, int delta, POINT) {
 void duScroll::DrawObject(HDC hdc) {
     const RECT local = LocalRect(this);
     DrawNamedStyle(this, hdc, GetStyle(), local, GetState());
-    DrawNamedStyle(this, hdc, upStyle_, parts_[kUpArrow], upState_);
-    DrawNamedStyle(this, hdc, downStyle_, parts_[kDownArrow], downState_);
-    DrawNamedStyle(this, hdc, thumbStyle_, parts_[kThumb], thumbState_);
+    DrawNamedStyle(this, hdc, upStyle_, parts_[kUpArrow], UpState());
+    DrawNamedStyle(this, hdc, downStyle_, parts_[kDownArrow], DownState());
+    DrawNamedStyle(this, hdc, thumbStyle_, parts_[kThumb], ThumbState());
 }
 
 // ---- duScrollView
 
 AttributeList duScrollView::Attributes() {
-    static const AttributeDef rows[] = {
-        DU_SCROLLBAR_ATTRIBUTES(duScrollView, bars_, "GetVertScrollBar", "SetVertScrollBar",
-                                L"name of the vertical scroll bar (a child of the view)", "GetHorzScrollBar",
-                                "SetHorzScrollBar", L"name of the horizontal scroll bar"),
-        DU_ATTRIBUTE(duScrollView, L"image", DUPT_IMAGE, image_, nullptr, nullptr,
-                     L"picture shown as the content, at its natural size"),
-    };
+    static const AttributeDef rows[] = {DU_SCROLLVIEW_ATTRIBUTE_ROWS(duScrollView)};
     return rows;
 }
 

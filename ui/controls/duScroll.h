@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "controls/PointerTracking.h"
 #include "controls/ScrollSupport.h"
 #include "core/AttributeTable.h"
 
@@ -84,12 +85,13 @@ public:
     RECT PageUpRect() const { return parts_[kPageUp]; }
     RECT PageDownRect() const { return parts_[kPageDown]; }
     RECT ThumbRect() const { return parts_[kThumb]; }
-    UINT UpState() const { return upState_; }
-    UINT DownState() const { return downState_; }
-    UINT ThumbState() const { return thumbState_; }
-    int HotPart() const { return hotPart_; }
-    bool IsDragging() const { return dragging_; }
-    UINT TimerId() const { return timerId_; }
+    UINT UpState() const { return tracker_.StateOf(kUpArrow); }
+    UINT DownState() const { return tracker_.StateOf(kDownArrow); }
+    UINT ThumbState() const { return tracker_.StateOf(kThumb); }
+    int HotPart() const { return tracker_.Hot() == controls::PartTracker::kNoPart ? kNone : tracker_.Hot(); }
+    // A drag of the thumb (a held arrow or page area repeats without one).
+    bool IsDragging() const { return drag_.IsDragging(); }
+    UINT TimerId() const { return drag_.TimerId(); }
     int MinThumbSize() const { return minThumbSize_; }
 
     static AttributeList Attributes();
@@ -108,7 +110,6 @@ private:
     // Tells the parent of a move. False when the bar was deleted meanwhile.
     bool TellParent(int code);
     void Drag(POINT local);
-    void StopTimer();
     bool Scrollable() const { return maxPos_ > 0 && page_ < maxPos_; }
     POINT ToLocal(POINT pt);
     // Coordinates along the bar's axis (y for a vertical bar, x for a horizontal one).
@@ -127,17 +128,14 @@ private:
     INT32 minThumbSize_ = 0;
 
     RECT parts_[6] = {};  // indexed by Part; kNone unused
-    UINT upState_ = DU_STATE_NORMAL;
-    UINT downState_ = DU_STATE_NORMAL;
-    UINT thumbState_ = DU_STATE_NORMAL;
-    int hotPart_ = kNone;
+    // The hot and the pressed part (kNone is the tracker's kNoPart); a press lasts only while the
+    // pointer stays on its part.
+    controls::PartTracker tracker_;
     int hotPage_ = 0;
-    bool dragging_ = false;
-    LONG dragStart_ = 0;    // pointer along the axis at the press on the thumb
-    int dragStartPos_ = 0;  // position at that press
+    // The thumb's drag (its start value: the pointer's offset along the axis into the thumb at the
+    // press), and the repeat of a held arrow or page area.
+    controls::DragTracker drag_;
     int previousPos_ = 0;
-    UINT timerId_ = 0;
-    bool timerRunning_ = false;
 };
 
 // The scrolled view (element "scrollview"): content larger than the control, moved by a vertical
@@ -237,14 +235,16 @@ protected:
     duScroll* HorzBar();
     duScroll* VertBar();
 
+    // The view's attributes, bound by the tables of the classes built on it as well
+    // (DU_SCROLLVIEW_ATTRIBUTE_ROWS).
+    controls::ScrollBarAttributes bars_;
+    wchar_t image_[kTextFieldChars] = {};
+
 private:
     // Sets an offset as a scroll code asks; redraws when it changed.
     void ApplyScroll(bool horizontal, int code, int position);
     // The offsets changed: the header and the hook hear of it.
     void OffsetsChanged(bool horizontal, bool vertical);
-
-    controls::ScrollBarAttributes bars_;
-    wchar_t image_[kTextFieldChars] = {};
 
     bool horzShown_ = false;
     bool vertShown_ = false;
@@ -253,6 +253,15 @@ private:
     duPlugin* header_ = nullptr;
     ScrolledHook scrolled_ = nullptr;
 };
+
+// The rows of the scrolled view's attributes, for its own table and for the tables of the classes
+// built on it, which list them after their own.
+#define DU_SCROLLVIEW_ATTRIBUTE_ROWS(cls)                                                                 \
+    DU_SCROLLBAR_ATTRIBUTES(cls, bars_, "GetVertScrollBar", "SetVertScrollBar",                           \
+                            L"name of the vertical scroll bar (a child of the view)", "GetHorzScrollBar", \
+                            "SetHorzScrollBar", L"name of the horizontal scroll bar"),                    \
+        DU_ATTRIBUTE(cls, L"image", DUPT_IMAGE, image_, nullptr, nullptr,                                 \
+                     L"picture shown as the content, at its natural size")
 
 // The scrolled container (element "scrollcontainer"): moves one child control (`view`) under the
 // container's scroll bars.

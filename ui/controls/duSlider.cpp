@@ -244,17 +244,10 @@ bool duSlider::ShowMove() {
     return IsValidPlugin(this);
 }
 
-void duSlider::SetThumbState(UINT state) {
-    if (thumbState_ == state) return;
-    thumbState_ = state;
-    Redraw(this, FALSE);
-}
-
 void duSlider::OnMouseLDown(POINT pt) {
     if (PtInRect(&thumbRect_, LocalPoint(this, pt))) {
-        thumbState_ = DU_STATE_PRESS;
-        dragging_ = true;
-        controls::SetCapture(this);
+        thumb_.Press(kThumb);
+        drag_.Begin(*this, pt);
     }
     if (FollowPointer(pt))
         ShowMove();
@@ -263,33 +256,33 @@ void duSlider::OnMouseLDown(POINT pt) {
 }
 
 void duSlider::OnMouseMove(POINT pt) {
-    if (dragging_) {
+    if (drag_.IsDragging()) {
         if (FollowPointer(pt)) ShowMove();
         return;
     }
-    SetThumbState(PtInRect(&thumbRect_, LocalPoint(this, pt)) ? DU_STATE_OVER : DU_STATE_NORMAL);
+    const bool overThumb = PtInRect(&thumbRect_, LocalPoint(this, pt)) != FALSE;
+    if (thumb_.SetHot(overThumb ? kThumb : PartTracker::kNoPart)) Redraw(this, FALSE);
 }
 
 void duSlider::OnMouseLUp(POINT) {
-    if (dragging_) EndDrag();
+    if (drag_.IsDragging()) EndDrag();
 }
 
 void duSlider::EndDrag() {
-    // Cleared first: releasing the capture calls OnCaptureChanged, which then has nothing to end.
-    dragging_ = false;
-    thumbState_ = DU_STATE_NORMAL;
-    controls::ReleaseCapture(this);
+    // The thumb shows normal until the pointer moves again.
+    thumb_.Clear();
+    drag_.End(*this);
     if (IsValidPlugin(this)) Redraw(this, FALSE);
 }
 
 void duSlider::OnMouseLeave(POINT) {
-    if (!dragging_) SetThumbState(DU_STATE_NORMAL);
+    // A drag goes on outside the slider; a slider disabled during it ends it.
+    if (drag_.IsDragging() && !drag_.EndIfDisabled(*this)) return;
+    if (IsValidPlugin(this) && thumb_.Clear()) Redraw(this, FALSE);
 }
 
 void duSlider::OnCaptureChanged(duPlugin* plugin) {
-    if (!dragging_ || plugin == this) return;
-    dragging_ = false;
-    SetThumbState(DU_STATE_NORMAL);
+    if (drag_.CaptureChanged(*this, plugin) && thumb_.Clear()) Redraw(this, FALSE);
 }
 
 void duSlider::DrawObject(HDC hdc) {
@@ -300,7 +293,7 @@ void duSlider::DrawObject(HDC hdc) {
     if (duStyleGroup* fore = StyleGroupNamed(this, foreStyle_); fore && !IsRectEmpty(&foreRect_))
         fore->DrawNoText(hdc, &foreRect_, GetState(), L"", alpha);
     if (duStyleGroup* thumb = StyleGroupNamed(this, thumbStyle_))
-        thumb->DrawNoText(hdc, &thumbRect_, thumbState_, L"", alpha);
+        thumb->DrawNoText(hdc, &thumbRect_, ThumbState(), L"", alpha);
 }
 
 // ---- duProgress
@@ -431,12 +424,14 @@ BOOL duSplitter::Apply(bool vertical, int nearEdge) {
     return TRUE;
 }
 
+void duSplitter::ShowState() {
+    SetState(bar_.StateOf(kBar));
+    Redraw(this, FALSE);
+}
+
 void duSplitter::OnMouseMove(POINT pt) {
-    if (!dragging_) {
-        if (GetState() != DU_STATE_OVER) {
-            SetState(DU_STATE_OVER);
-            Redraw(this, FALSE);
-        }
+    if (!drag_.IsDragging()) {
+        if (bar_.SetHot(kBar)) ShowState();
         return;
     }
     const bool vertical = vert_ != 0;
@@ -446,7 +441,8 @@ void duSplitter::OnMouseMove(POINT pt) {
     // A neighbour gone during the drag: the tracked place stays where it was.
     if (!NearEdgeRange(vertical, &first, &second, &lowest, &highest)) return;
     const RECT own = RectOf(this);
-    const LONG delta = vertical ? pt.y - dragStart_.y : pt.x - dragStart_.x;
+    const POINT start = drag_.StartPoint();
+    const LONG delta = vertical ? pt.y - start.y : pt.x - start.x;
     const LONG nearEdge = Clamp(NearOf(own, vertical) + delta, lowest, highest);
     trackRect_ = own;
     if (vertical)
@@ -461,16 +457,14 @@ void duSplitter::OnMouseLDown(POINT pt) {
     int lowest = 0, highest = 0;
     // Without both neighbours there is nothing to move.
     if (!NearEdgeRange(vert_ != 0, &first, &second, &lowest, &highest)) return;
-    dragging_ = true;
-    dragStart_ = pt;
     trackRect_ = RectOf(this);
-    SetState(DU_STATE_PRESS);
-    controls::SetCapture(this);
-    Redraw(this, FALSE);
+    bar_.Press(kBar);
+    drag_.Begin(*this, pt);
+    ShowState();
 }
 
 void duSplitter::OnMouseLUp(POINT) {
-    if (!dragging_) return;
+    if (!drag_.IsDragging()) return;
     const bool vertical = vert_ != 0;
     const LONG nearEdge = NearOf(trackRect_, vertical);
     EndDrag();
@@ -478,24 +472,23 @@ void duSplitter::OnMouseLUp(POINT) {
 }
 
 void duSplitter::EndDrag() {
-    // Cleared first: releasing the capture calls OnCaptureChanged, which then has nothing to end.
-    dragging_ = false;
-    SetState(DU_STATE_NORMAL);
-    controls::ReleaseCapture(this);
+    // The bar shows normal until the pointer moves again.
+    bar_.Clear();
+    SetState(bar_.StateOf(kBar));
+    drag_.End(*this);
     if (IsValidPlugin(this)) Redraw(this, FALSE);
 }
 
 void duSplitter::OnMouseLeave(POINT) {
-    if (dragging_ || GetState() != DU_STATE_OVER) return;
-    SetState(DU_STATE_NORMAL);
-    Redraw(this, FALSE);
+    // A drag goes on outside the splitter; a splitter disabled during it ends it without a move.
+    if (drag_.IsDragging() && !drag_.EndIfDisabled(*this)) return;
+    if (IsValidPlugin(this) && bar_.Clear()) ShowState();
 }
 
 void duSplitter::OnCaptureChanged(duPlugin* plugin) {
-    if (!dragging_ || plugin == this) return;
-    dragging_ = false;
-    SetState(DU_STATE_NORMAL);
-    Redraw(this, FALSE);
+    if (!drag_.CaptureChanged(*this, plugin)) return;
+    bar_.Clear();
+    ShowState();
 }
 
 void duSplitter::DrawObject(HDC hdc) {

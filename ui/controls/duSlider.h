@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/ControlSupport.h"
+#include "controls/PointerTracking.h"
 #include "core/AttributeTable.h"
 
 // The slider (element "slider"): a track with a filled ("fore") part from its start to the thumb.
@@ -20,7 +21,7 @@ public:
 
     // Lays out the track again and keeps the position.
     void Resize(const RECT* parentRect) override;
-    // Back to `normal` (the thumb), unless a drag is running.
+    // Back to `normal` (the thumb), unless a drag is running (which a disable of the slider ends).
     void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
     void OnMouseLUp(POINT pt) override;
@@ -57,8 +58,8 @@ public:
     double ThumbPixel() const { return thumbPixel_; }
     RECT ForeRect() const { return foreRect_; }
     RECT ThumbRect() const { return thumbRect_; }
-    UINT ThumbState() const { return thumbState_; }
-    bool IsDragging() const { return dragging_; }
+    UINT ThumbState() const { return thumb_.StateOf(kThumb); }
+    bool IsDragging() const { return drag_.IsDragging(); }
 
 protected:
     ~duSlider() = default;
@@ -72,9 +73,11 @@ private:
     bool FollowPointer(POINT pt);
     // Redraws, then tells the host of the new position. False when the host deleted the slider.
     bool ShowMove();
-    void SetThumbState(UINT state);
     void EndDrag();
     int ClampedPos(int pos) const;
+
+    // The thumb is the slider's one part.
+    static constexpr int kThumb = 0;
 
     INT32 maxPos_ = 0;
     INT32 pos_ = 0;
@@ -88,8 +91,8 @@ private:
     double thumbPixel_ = 0.0;
     RECT foreRect_ = {};
     RECT thumbRect_ = {};
-    UINT thumbState_ = DU_STATE_NORMAL;
-    bool dragging_ = false;
+    controls::PartTracker thumb_;
+    controls::DragTracker drag_;
 };
 
 // The progress bar (element "progress"): the control's style, and over it `progressstyle` across
@@ -183,7 +186,7 @@ public:
     static AttributeList Attributes();
 
     // Run-time state, for tests: the drag and the place it would drop at (client coordinates).
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return drag_.IsDragging(); }
     RECT TrackRect() const { return trackRect_; }
 
 private:
@@ -192,6 +195,11 @@ private:
     bool NearEdgeRange(bool vertical, duPlugin** first, duPlugin** second, int* lowest, int* highest);
     BOOL Apply(bool vertical, int nearEdge);
     void EndDrag();
+    // Sets the state the bar's tracker gives, and redraws.
+    void ShowState();
+
+    // The bar is the splitter's one part; its state is the control's own.
+    static constexpr int kBar = 0;
 
 protected:
     ~duSplitter() = default;
@@ -204,7 +212,8 @@ private:
     INT32 vert_ = 0;
     INT32 dockFirst_ = 0;
 
-    bool dragging_ = false;
-    POINT dragStart_ = {};
+    controls::PartTracker bar_;
+    // The drag, from the point of the press (client coordinates).
+    controls::DragTracker drag_;
     RECT trackRect_ = {};
 };

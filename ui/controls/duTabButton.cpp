@@ -87,20 +87,15 @@ bool duTabButton::SetSelected(bool selected) {
 }
 
 void duTabButton::OnMouseIn(POINT) {
-    if (toolTip_[0]) ShowToolTip(this, toolTip_);
-    SetState(selected_ ? DU_STATE_CHECKEDOVER : DU_STATE_OVER);
-    ChangeStateVisibly(selected_ ? DU_STATE_CHECKED : DU_STATE_NORMAL, GetState());
+    Controller().OnMouseIn(toolTip_);
 }
 
 void duTabButton::OnMouseLeave(POINT) {
-    HideToolTip(this);
-    SetState(selected_ ? DU_STATE_CHECKED : DU_STATE_NORMAL);
-    ChangeStateVisibly(selected_ ? DU_STATE_CHECKEDOVER : DU_STATE_OVER, GetState());
+    Controller().OnMouseLeave(true);
 }
 
 void duTabButton::OnMouseLDown(POINT) {
-    SetState(selected_ ? DU_STATE_CHECKEDPRESS : DU_STATE_PRESS);
-    Redraw(this, TRUE);
+    Controller().OnMouseLDown();
 }
 
 bool duTabButton::UnselectSiblings(bool notify) {
@@ -131,13 +126,20 @@ bool duTabButton::UnselectSiblings(bool notify) {
 }
 
 void duTabButton::OnMouseLUp(POINT) {
-    if (selected_) {
-        // Nothing to ask or to change; the tab only stops looking pressed.
-        if (GetState() == DU_STATE_CHECKEDPRESS) {
+    switch (Controller().OnMouseLUpToggles()) {
+        case ButtonController::Toggle::kNone:
+            // A release on the selected tab changes nothing; one on another tab asks the host, as a
+            // click does.
+            if (selected_) return;
+            break;
+        case ButtonController::Toggle::kUncheck:
+            // A selected tab stays selected: nothing to ask or to change, it only stops looking
+            // pressed.
             SetState(DU_STATE_CHECKEDOVER);
             Redraw(this, TRUE);
-        }
-        return;
+            return;
+        case ButtonController::Toggle::kCheck:
+            break;
     }
     const LRESULT refused = controls::Notify(this, DUM_TBBSELECTED, 1, 0);
     // The host may have deleted this tab while it answered.
@@ -340,25 +342,21 @@ bool duPage::ReportChange(int previous, int current) {
     return IsValidPlugin(this);
 }
 
+int duPage::ArrowAt(POINT local) {
+    const RECT left = LeftArrowRect(), right = RightArrowRect();
+    if (PtInRect(&left, local)) return kLeftArrow;
+    if (PtInRect(&right, local)) return kRightArrow;
+    return PartTracker::kNoPart;
+}
+
 void duPage::OnMouseMove(POINT pt) {
     const POINT p = LocalPoint(pt);
-    const RECT left = LeftArrowRect(), right = RightArrowRect();
     bool changed = false;
-    auto hoverArrow = [&](UINT& arrow, UINT& other) {
+    if (const int arrow = ArrowAt(p); arrow != PartTracker::kNoPart) {
         changed |= ReleaseHotButton();
-        if (arrow == DU_STATE_NORMAL) {
-            arrow = DU_STATE_OVER;
-            other = DU_STATE_NORMAL;
-            changed = true;
-        }
-    };
-    if (PtInRect(&left, p)) {
-        hoverArrow(leftArrowState_, rightArrowState_);
-    } else if (PtInRect(&right, p)) {
-        hoverArrow(rightArrowState_, leftArrowState_);
+        changed |= arrows_.SetHotDroppingPress(arrow);
     } else if (const int index = ButtonAt(p); index >= 0) {
-        if (leftArrowState_ != DU_STATE_NORMAL || rightArrowState_ != DU_STATE_NORMAL) changed = true;
-        leftArrowState_ = rightArrowState_ = DU_STATE_NORMAL;
+        changed |= arrows_.SetHotDroppingPress(PartTracker::kNoPart);
         if (index != hotButton_) {
             ReleaseHotButton();
             hotButton_ = index;
@@ -370,29 +368,21 @@ void duPage::OnMouseMove(POINT pt) {
             changed = true;
         }
     }
-    // Between the buttons nothing changes: the hot button stays hot until the pointer leaves.
+    // Between the buttons nothing changes: the hot button (or arrow) stays hot until the pointer
+    // leaves.
     if (changed) Redraw(this, TRUE);
 }
 
 void duPage::OnMouseLeave(POINT) {
     bool changed = ReleaseHotButton();
-    if (leftArrowState_ != DU_STATE_NORMAL || rightArrowState_ != DU_STATE_NORMAL) changed = true;
-    leftArrowState_ = rightArrowState_ = DU_STATE_NORMAL;
+    changed |= arrows_.Clear();
     if (changed) Redraw(this, TRUE);
 }
 
 void duPage::OnMouseLDown(POINT pt) {
-    const POINT p = LocalPoint(pt);
-    const RECT left = LeftArrowRect(), right = RightArrowRect();
     bool changed = false;
-    if (PtInRect(&left, p) && leftArrowState_ == DU_STATE_OVER) {
-        leftArrowState_ = DU_STATE_PRESS;
-        changed = true;
-    }
-    if (PtInRect(&right, p) && rightArrowState_ == DU_STATE_OVER) {
-        rightArrowState_ = DU_STATE_PRESS;
-        changed = true;
-    }
+    // Only an arrow that shows the hover takes the press.
+    if (const int arrow = ArrowAt(LocalPoint(pt)); arrows_.IsHot(arrow)) changed |= arrows_.Press(arrow);
     const UINT hot = ButtonState(hotButton_);
     if (hot == DU_STATE_OVER)
         changed |= SetButtonState(hotButton_, DU_STATE_PRESS);
@@ -403,16 +393,14 @@ void duPage::OnMouseLDown(POINT pt) {
 
 void duPage::OnMouseLUp(POINT) {
     bool changed = false;
-    if (leftArrowState_ == DU_STATE_PRESS) {
-        leftArrowState_ = DU_STATE_NORMAL;
+    if (int arrow = PartTracker::kNoPart; arrows_.Release(&arrow)) {
+        // The arrow shows normal until the pointer moves again.
+        arrows_.Clear();
         changed = true;
-        PrevPage(FALSE);
-        if (!IsValidPlugin(this)) return;
-    }
-    if (rightArrowState_ == DU_STATE_PRESS) {
-        rightArrowState_ = DU_STATE_NORMAL;
-        changed = true;
-        NextPage(FALSE);
+        if (arrow == kLeftArrow)
+            PrevPage(FALSE);
+        else
+            NextPage(FALSE);
         if (!IsValidPlugin(this)) return;
     }
     // The host may have rebuilt the buttons meanwhile: ButtonState answers 0 for a stale index.
@@ -497,7 +485,7 @@ void duPage::DrawObject(HDC hdc) {
 
     const RECT left = LeftArrowRect();
     if (duStyleGroup* group = StyleGroupNamed(this, leftArrowStyle_))
-        group->DrawNoText(hdc, &left, leftArrowState_, L"", alpha);
+        group->DrawNoText(hdc, &left, LeftArrowState(), L"", alpha);
 
     if (duStyleGroup* group = StyleGroupNamed(this, buttonStyle_)) {
         for (int i = 0; i < ButtonCount(); ++i) {
@@ -512,5 +500,5 @@ void duPage::DrawObject(HDC hdc) {
 
     const RECT right = RightArrowRect();
     if (duStyleGroup* group = StyleGroupNamed(this, rightArrowStyle_))
-        group->DrawNoText(hdc, &right, rightArrowState_, L"", alpha);
+        group->DrawNoText(hdc, &right, RightArrowState(), L"", alpha);
 }

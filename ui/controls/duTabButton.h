@@ -6,14 +6,16 @@
 
 #include <vector>
 
+#include "controls/PointerTracking.h"
 #include "controls/duButton.h"
 
 // A tab (element "tabbutton"): one of a group of sibling tabs of which one is selected. The selected
 // tab shows the plugin named by its `tabpage`, the others hide theirs. A click on a tab that is not
 // selected asks the host (DUM_TBBSELECTED with 1; a non-zero answer refuses), tells the tab that
 // loses the selection (DUM_TBBSELECTED with 0) and swaps the pages. Autosize, icon, tool tip and the
-// cross-fade on hover are those of the push button (duFaceButtonBase adds no virtual operation, so
-// IsSelected and Select come first among the tab's own).
+// cross-fade on hover are those of the push button, and so are its mouse states (its controller,
+// which shows the checked variants while the tab is selected; duFaceButtonBase adds no virtual
+// operation, so IsSelected and Select come first among the tab's own).
 class duTabButton : public duFaceButtonBase {
     DU_DECLARE_CLASS(duTabButton)
 
@@ -30,8 +32,9 @@ public:
     void OnMouseIn(POINT pt) override;
     void OnMouseLeave(POINT pt) override;
     void OnMouseLDown(POINT pt) override;
-    // A release on a tab that is not selected asks the host and, when it agrees, selects the tab; on
-    // the selected tab it only ends the pressed look.
+    // A release that ends a press on a tab that is not selected (a click) asks the host and, when it
+    // agrees, selects the tab; on the selected tab it only ends the pressed look. Any other release
+    // changes nothing.
     void OnMouseLUp(POINT pt) override;
     void OnCreate() override;
     // Speed defaults, timer id, autosize; then the page is shown (selected) or hidden.
@@ -134,8 +137,8 @@ public:
     static AttributeList Attributes();
 
     // The run-time state, for painting and tests.
-    UINT LeftArrowState() const { return leftArrowState_; }
-    UINT RightArrowState() const { return rightArrowState_; }
+    UINT LeftArrowState() const { return arrows_.StateOf(kLeftArrow); }
+    UINT RightArrowState() const { return arrows_.StateOf(kRightArrow); }
     int HotButton() const { return hotButton_; }
     int ButtonCount() const { return static_cast<int>(buttonStates_.size()); }
     // The draw state of a page button; 0 for an index outside the list.
@@ -151,6 +154,11 @@ protected:
     ~duPage() = default;
 
 private:
+    // The arrows as the part tracker numbers them.
+    enum Arrow { kLeftArrow = 0, kRightArrow = 1 };
+
+    // The arrow at a local point, PartTracker::kNoPart for none.
+    int ArrowAt(POINT local);
     // One button per page, all normal; the hot button is forgotten.
     void RebuildButtons();
     // The width and height the buttons need, set with anchors 0, then the layout runs again.
@@ -176,8 +184,10 @@ private:
     wchar_t rightArrowStyle_[kTextFieldChars] = {};
     wchar_t buttonStyle_[kTextFieldChars] = {};
 
-    UINT leftArrowState_ = DU_STATE_NORMAL;
-    UINT rightArrowState_ = DU_STATE_NORMAL;
+    // The hot and the pressed arrow; a press lasts while the pointer stays on the arrow or goes
+    // between the buttons, and a click leaves the arrow normal until the pointer moves again.
+    controls::PartTracker arrows_;
+    // Each page button's state: its selection (checked) with its hover and press.
     std::vector<UINT> buttonStates_;
     int hotButton_ = -1;
 };

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <win32/Owners.h>
+
 #include "LibraryServices.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include <tesselui/TesselUI.h>
 
-// Invoke for a library object with the type information of its class (declared for the objects in
-// duObjectImpl.h). `forScript` is set when the
-// call comes from the skin's script (through a script handle): plugins in the result then reach the
-// script as handles too.
+// Invoke for a library object with the type information of its class (duObjectImpl's Invoke):
+// calls the virtual operation of `self` that the type information describes under `member`, with the
+// arguments coerced to the declared types. `forScript` is set when the call comes from the skin's
+// script (through a script handle): plugins in the result then reach the script as handles too.
 HRESULT InvokeLibraryObject(duObject* self, ITypeInfo* typeInfo, DISPID member, WORD flags, DISPPARAMS* params,
                             VARIANT* result, EXCEPINFO* exception, UINT* argError, bool forScript);
 

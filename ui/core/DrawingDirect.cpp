@@ -306,7 +306,7 @@ void BlendRows(const DirectTarget& target, int x, int y, int w, int h, const DWO
     const DWORD constant = static_cast<DWORD>(std::min(alpha, 255));
     for (int row = device.top; row < device.bottom; ++row) {
         const int sourceRow = row - device.top + skipY;
-        const unsigned char kind = kinds ? kinds[sourceRow] : PixelBlock::kMixedRow;
+        const unsigned char kind = kinds ? kinds[sourceRow] : static_cast<unsigned char>(PixelBlock::kMixedRow);
         if (kind == PixelBlock::kTransparentRow) continue;
         DWORD* to = target.bits + static_cast<size_t>(row) * target.stride + device.left;
         const DWORD* from = source + static_cast<ptrdiff_t>(sourceRow) * sourceStride + skipX;

@@ -4,9 +4,7 @@
 #include <cwchar>
 #include <memory>
 
-#include "LibraryInit.h"
 #include "PointerSet.h"
-#include "TypeInfo.h"
 
 namespace {
 
@@ -26,14 +24,13 @@ std::function<void(const wchar_t*)>& TraceSink() {
 
 }  // namespace
 
-void LibraryInit(HMODULE module) {
+void StartLibraryServices(HMODULE module) {
     g_module = module;
     if (!g_plugins) g_plugins = std::make_unique<PointerSet>();
 }
 
-void LibraryShutdown() {
+void StopLibraryServices() {
     g_plugins.reset();
-    FreeTypeInfo();
 }
 
 HMODULE LibraryModule() {

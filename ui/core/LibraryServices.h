@@ -1,9 +1,11 @@
 // Library-wide services that every part of the UI library may call.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 
-#include "duObjectImpl.h"
+class duPlugin;
 
 // Writes one line of the library's debug output: the formatted text (cut at 512 characters) through
 // the pattern "[%d]%s", the number counting the process's messages from 0. The format follows the
@@ -25,3 +27,13 @@ void UnregisterPlugin(duPlugin* plugin);
 // Takes the next value of the process-wide id counter (3840 upwards) that window contexts and controls
 // draw their timer ids from.
 UINT TakeTimerId();
+
+// The library's own module (the DLL, or the program that links the library statically): its
+// resources, its window classes and its type library. Set by LibraryInit (LibraryInit.h).
+HMODULE LibraryModule();
+
+// The start and stop of the services above, for LibraryInit and LibraryShutdown only: the first
+// keeps the module handle and creates the registry of valid plugins, the second frees the registry
+// (plugins still alive then are no longer valid).
+void StartLibraryServices(HMODULE module);
+void StopLibraryServices();

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "LibraryInit.h"
+#include "LibraryServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "LibraryInit.h"
+#include "LibraryServices.h"
 
 namespace {
 

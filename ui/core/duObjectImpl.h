@@ -6,10 +6,7 @@
 #include <tesselui/TesselUI.h>
 #include <win32/Owners.h>
 
-// Calls the virtual operation of `self` that the type information describes under `member`, with the
-// arguments coerced to the declared types (Automation.cpp).
-HRESULT InvokeLibraryObject(duObject* self, ITypeInfo* typeInfo, DISPID member, WORD flags, DISPPARAMS* params,
-                            VARIANT* result, EXCEPINFO* exception, UINT* argError, bool forScript);
+#include "Automation.h"
 
 // Implements the duObject operations on top of an interface class (duObject, duPlugin,
 // duWindowManager). The reference count only counts: objects are destroyed by their owner through
