@@ -186,7 +186,8 @@ BOOL duListBox::EnsureVisible(int index) {
     duScroll* bar = barShown_ ? bars_.Vert(this) : nullptr;
     if (bar && TakeOffset(BarLength(wanted))) {
         bar->SetPos(offset_);
-        bar->Relayout();
+        // In a drop-down the current item is the one scrolled to, wherever the pointer is.
+        if (!hotTracking_) FollowPointer();
     }
     Redraw(this, FALSE);
     return TRUE;
