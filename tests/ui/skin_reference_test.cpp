@@ -17,9 +17,11 @@
 #include "controls/duEdit.h"
 #include "controls/duMLEdit.h"
 #include "controls/duFlash.h"
+#include "controls/duHeaderCtrl.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
+#include "controls/duListCtrl.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
@@ -78,6 +80,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duHwndObj>("duHwndObj", "hwndobj"),
         Row<duFlash>("duFlash", "flash"),
         Row<duRemoteCtrl>("duRemoteCtrl", "remotectrl"),
+        // The column header and the list control of cloned rows.
+        Row<duHeaderCtrl>("duHeaderCtrl", "headerctrl"),
+        Row<duListCtrl>("duListCtrl", "listctrl"),
     };
     return classes;
 }

@@ -8,8 +8,10 @@
 #include "controls/duMLEdit.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duFlash.h"
+#include "controls/duHeaderCtrl.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
+#include "controls/duListCtrl.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
@@ -60,6 +62,9 @@ const PluginClass kControlClasses[] = {
     {L"hwndobj", &MakePlugin<duHwndObj>},
     {L"flash", &MakePlugin<duFlash>},
     {L"remotectrl", &MakePlugin<duRemoteCtrl>},
+    // The column header and the list control of cloned rows.
+    {L"headerctrl", &MakePlugin<duHeaderCtrl>},
+    {L"listctrl", &MakePlugin<duListCtrl>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 
