@@ -38,10 +38,10 @@ DWORD Argb(COLORREF c) {
 }
 
 std::wstring HeaderTheme() {
-    return ControlTheme(L"<style name=\"sortmark\">" + FillItem(L"normal", kSortUp) + FillItem(L"checked", kSortDown) +
-                            L"</style>",
-                        L"<image name=\"sep\" value=\"sep.png\"/><image name=\"ico\" value=\"ico.png\"/>"
-                        L"<image name=\"box\" value=\"box.png\"/>");
+    return ControlTheme(
+        L"<style name=\"sortmark\">" + FillItem(L"normal", kSortUp) + FillItem(L"checked", kSortDown) + L"</style>",
+        L"<image name=\"sep\" value=\"sep.png\"/><image name=\"ico\" value=\"ico.png\"/>"
+        L"<image name=\"box\" value=\"box.png\"/>");
 }
 
 std::vector<TestZipEntry> HeaderFiles() {
@@ -109,8 +109,8 @@ TEST_F(HeaderTest, ColumnsAndSeparatorsFollowEachOther) {
         int x;
         int column, separator;
     };
-    const Case cases[] = {{0, -1, -1},   {1, 0, -1},   {100, 0, -1}, {101, -1, 0}, {102, -1, 0},
-                          {103, 1, -1},  {152, 1, -1}, {153, -1, 1}, {226, -1, 2}, {227, -1, -1}};
+    const Case cases[] = {{0, -1, -1},  {1, 0, -1},   {100, 0, -1}, {101, -1, 0}, {102, -1, 0},
+                          {103, 1, -1}, {152, 1, -1}, {153, -1, 1}, {226, -1, 2}, {227, -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         w.Move(kLeft + c.x, kMidY);
@@ -333,6 +333,9 @@ TEST_F(HeaderTest, BadIndexesAndWidthsChangeNothing) {
         EXPECT_TRUE(head->SetColumnWidth(i, INT_MAX));
     EXPECT_EQ(head->GetColumnWidth(0), duHeaderCtrl::kMaxColumnWidth);
     EXPECT_GT(head->GetTotalWidth(), 4 * duHeaderCtrl::kMaxColumnWidth);
+    head->SetSepWidth(INT_MAX);
+    EXPECT_EQ(head->GetSepWidth(), duHeaderCtrl::kMaxColumnWidth);
+    EXPECT_GT(head->GetTotalWidth(), 8 * duHeaderCtrl::kMaxColumnWidth);
     head->SetSepWidth(-3);
     head->SetBorderWidth(-4);
     EXPECT_EQ(head->GetSepWidth(), 0);
@@ -359,14 +362,15 @@ TEST_F(HeaderTest, BadIndexesAndWidthsChangeNothing) {
 TEST(HeaderSkinTest, NegativeSkinWidthsAndAListNamingNothing) {
     // `listctrl` names nothing in one header and a static in the other: their drags change only their
     // own widths.
-    ControlWindow w(L"<duwindow name=\"main\" width=\"400\" height=\"200\">"
-                    L" <headerctrl name=\"a\" left=\"0\" top=\"0\" width=\"300\" height=\"20\" sepwidth=\"-3\""
-                    L"  borderwidth=\"-4\" listctrl=\"nothing\"/>"
-                    L" <headerctrl name=\"b\" left=\"0\" top=\"40\" width=\"300\" height=\"20\" sepwidth=\"2\""
-                    L"  listctrl=\"other\"/>"
-                    L" <static name=\"other\" left=\"0\" top=\"100\" width=\"50\" height=\"20\"/>"
-                    L"</duwindow>",
-                    ControlTheme(), {}, 400, 200);
+    ControlWindow w(
+        L"<duwindow name=\"main\" width=\"400\" height=\"200\">"
+        L" <headerctrl name=\"a\" left=\"0\" top=\"0\" width=\"300\" height=\"20\" sepwidth=\"-3\""
+        L"  borderwidth=\"-4\" listctrl=\"nothing\"/>"
+        L" <headerctrl name=\"b\" left=\"0\" top=\"40\" width=\"300\" height=\"20\" sepwidth=\"2\""
+        L"  listctrl=\"other\"/>"
+        L" <static name=\"other\" left=\"0\" top=\"100\" width=\"50\" height=\"20\"/>"
+        L"</duwindow>",
+        ControlTheme(), {}, 400, 200);
     ASSERT_TRUE(w.attached());
     auto* a = static_cast<duHeaderCtrl*>(AsPluginBase(w[L"a"]));
     auto* b = static_cast<duHeaderCtrl*>(AsPluginBase(w[L"b"]));
@@ -389,15 +393,17 @@ TEST(HeaderSkinTest, NegativeSkinWidthsAndAListNamingNothing) {
 
 TEST(HeaderScriptTest, TheSortEventCallsTheHeaderFromTheScript) {
     skintest::TraceRecorder trace;
-    ControlWindow w(L"<duwindow name=\"main\" width=\"400\" height=\"200\">"
-                    L" <headerctrl name=\"head\" left=\"0\" top=\"0\" width=\"300\" height=\"20\" sepwidth=\"2\"/>"
-                    L"</duwindow>",
-                    ControlTheme(), {{"DirectUI.js", Utf16Le(L"function main_head_HeaderSort(header, column, direction) {\r\n"
-                                                             L"  winManager.OutputDebug('sort ' + header.GetColumnText(column)"
-                                                             L" + ' ' + direction + ' of ' + header.GetColumnCount());\r\n"
-                                                             L"  header.SetColumnText(column, 'sorted');\r\n"
-                                                             L"}\r\n")}},
-                    400, 200);
+    ControlWindow w(
+        L"<duwindow name=\"main\" width=\"400\" height=\"200\">"
+        L" <headerctrl name=\"head\" left=\"0\" top=\"0\" width=\"300\" height=\"20\" sepwidth=\"2\"/>"
+        L"</duwindow>",
+        ControlTheme(),
+        {{"DirectUI.js", Utf16Le(L"function main_head_HeaderSort(header, column, direction) {\r\n"
+                                 L"  winManager.OutputDebug('sort ' + header.GetColumnText(column)"
+                                 L" + ' ' + direction + ' of ' + header.GetColumnCount());\r\n"
+                                 L"  header.SetColumnText(column, 'sorted');\r\n"
+                                 L"}\r\n")}},
+        400, 200);
     ASSERT_TRUE(w.attached());
     auto* head = static_cast<duHeaderCtrl*>(AsPluginBase(w[L"head"]));
     ASSERT_TRUE(head->InsertColumn(-1, L"Name", FALSE, 100, nullptr));

@@ -254,9 +254,8 @@ TEST_F(ListCtrlTest, TheWheelOverTheListMovesTheRows) {
 TEST(ListCtrlCostTest, AWheelStepLaysOutOnlyTheRowsInView) {
     ASSERT_TRUE(kProbeRegistered);
     const int aliveBefore = RowProbe::alive;
-    auto window = std::make_unique<ListControlWindow>(ListWindow(), ListTheme(),
-                                                      std::vector<TestZipEntry>{{"sep.png", SolidPng(2, 4, 0xFF112233)}},
-                                                      400, 300);
+    auto window = std::make_unique<ListControlWindow>(
+        ListWindow(), ListTheme(), std::vector<TestZipEntry>{{"sep.png", SolidPng(2, 4, 0xFF112233)}}, 400, 300);
     ListControlWindow& w = *window;
     ASSERT_TRUE(w.attached());
     auto* list = static_cast<duListCtrl*>(AsPluginBase(w[L"list"]));
@@ -583,6 +582,16 @@ TEST_F(ListCtrlTest, BadTemplatesAndIndexesChangeNothing) {
     list->OnColumnWidthChanged(7, 10);
     EXPECT_EQ(Cell(0, 2)->GetPosWidth(), 72);
     EXPECT_EQ(list->GetRowCount(), 20);
+
+    // Huge columns and separators leave the cells' places and widths positive.
+    head->SetSepWidth(INT_MAX);
+    ASSERT_TRUE(head->SetColumnWidth(0, INT_MAX));
+    EXPECT_EQ(Cell(0, 0)->GetPosWidth(), 2 * duHeaderCtrl::kMaxColumnWidth);
+    EXPECT_GT(Cell(0, 2)->GetPosLeft(), 3 * duHeaderCtrl::kMaxColumnWidth);
+    Canvas canvas(400, 300);
+    w.PaintInto(canvas);
+    head->SetSepWidth(2);
+    ASSERT_TRUE(head->SetColumnWidth(0, 100));
 
     // A skin control took "row100": that copy is named with the next number.
     for (int i = 0; i < 80; ++i)

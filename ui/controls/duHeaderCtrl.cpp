@@ -25,10 +25,6 @@ RECT MakeRect(long long left, long long top, long long right, long long bottom) 
     return RECT{Cut(left), Cut(top), Cut(right), Cut(bottom)};
 }
 
-int ClampWidth(long long width) {
-    return static_cast<int>(std::min<long long>(std::max<long long>(width, 0), duHeaderCtrl::kMaxColumnWidth));
-}
-
 // A text field of a column: at most 127 characters, null clears.
 std::wstring FieldText(LPCWSTR text) {
     if (!text) return std::wstring();
@@ -47,8 +43,8 @@ AttributeList duHeaderCtrl::Attributes() {
                      L"left edge of a column's icon inside its cell; -1 centres it"),
         DU_ATTRIBUTE(duHeaderCtrl, L"itemicony", DUPT_INT, itemIconY_, "GetItemIconY", "SetItemIconY",
                      L"top edge of a column's icon; -1 centres it"),
-        DU_ATTRIBUTE(duHeaderCtrl, L"itemiconwidth", DUPT_INT, itemIconWidth_, "GetItemIconWidth",
-                     "SetItemIconWidth", L"width a column's icon is stretched to"),
+        DU_ATTRIBUTE(duHeaderCtrl, L"itemiconwidth", DUPT_INT, itemIconWidth_, "GetItemIconWidth", "SetItemIconWidth",
+                     L"width a column's icon is stretched to"),
         DU_ATTRIBUTE(duHeaderCtrl, L"itemiconheight", DUPT_INT, itemIconHeight_, "GetItemIconHeight",
                      "SetItemIconHeight", L"height a column's icon is stretched to"),
         DU_ATTRIBUTE(duHeaderCtrl, L"sortstyle", DUPT_STYLE, sortStyle_, "GetSortStyle", "SetSortStyle",
@@ -75,8 +71,7 @@ AttributeList duHeaderCtrl::Attributes() {
                      L"width of the check box and of each frame of `checkboximage`"),
         DU_ATTRIBUTE(duHeaderCtrl, L"checkboxheight", DUPT_INT, checkBoxHeight_, "GetCheckBoxHeight",
                      "SetCheckBoxHeight", L"height of the check box"),
-        DU_ATTRIBUTE(duHeaderCtrl, L"checkboximage", DUPT_IMAGE, checkBoxImage_, "GetCheckBoxImage",
-                     "SetCheckBoxImage",
+        DU_ATTRIBUTE(duHeaderCtrl, L"checkboximage", DUPT_IMAGE, checkBoxImage_, "GetCheckBoxImage", "SetCheckBoxImage",
                      L"three frames side by side (unchecked, checked, third state), each `checkboxwidth` wide"),
         DU_ATTRIBUTE(duHeaderCtrl, L"listctrl", DUPT_STRING, listCtrl_, "GetListCtrl", "SetListCtrl",
                      L"name of the list control whose rows follow the column widths"),

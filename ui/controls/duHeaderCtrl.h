@@ -27,6 +27,10 @@ public:
     static constexpr int kMaxColumnWidth = 1 << 20;
     // Most columns a header holds; InsertColumn refuses more.
     static constexpr int kMaxColumns = 4096;
+    // A width kept within [0, kMaxColumnWidth].
+    static int ClampWidth(long long width) {
+        return static_cast<int>(width < 0 ? 0 : width > kMaxColumnWidth ? kMaxColumnWidth : width);
+    }
     // Check states.
     static constexpr int kUnchecked = 1;
     static constexpr int kChecked = 2;
@@ -67,13 +71,14 @@ public:
     virtual LPCWSTR GetColumnIcon(int index);
     virtual BOOL SetColumnIcon(int index, LPCWSTR icon);
     virtual int GetSepWidth() { return sepWidth_; }
-    virtual void SetSepWidth(int width) { sepWidth_ = width < 0 ? 0 : width; }
+    // Widths below 0 count as 0, above kMaxColumnWidth as that (here and for the border).
+    virtual void SetSepWidth(int width) { sepWidth_ = ClampWidth(width); }
     virtual LPCWSTR GetSepImage() { return sepImage_; }
     virtual void SetSepImage(LPCWSTR name) { controls::CopyText(sepImage_, kTextFieldChars, name); }
     virtual LPCWSTR GetListCtrl() { return listCtrl_; }
     virtual void SetListCtrl(LPCWSTR name) { controls::CopyText(listCtrl_, kTextFieldChars, name); }
     virtual int GetBorderWidth() { return borderWidth_; }
-    virtual void SetBorderWidth(int width) { borderWidth_ = width < 0 ? 0 : width; }
+    virtual void SetBorderWidth(int width) { borderWidth_ = ClampWidth(width); }
     virtual LPCWSTR GetItemStyle() { return itemStyle_; }
     virtual void SetItemStyle(LPCWSTR name) { controls::CopyText(itemStyle_, kTextFieldChars, name); }
     virtual int GetItemIconX() { return itemIconX_; }

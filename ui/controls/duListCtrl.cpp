@@ -415,7 +415,7 @@ BOOL duListCtrl::EnsureVisible(int index) {
 }
 
 void duListCtrl::ApplyColumns(duPlugin* row, duHeaderCtrl* header, int column, int width) {
-    width = std::max(0, std::min(width, duHeaderCtrl::kMaxColumnWidth));
+    width = duHeaderCtrl::ClampWidth(width);
     const int count = header ? header->GetColumnCount() : 0;
     if (count == 0) {
         // Without columns only the child of that column takes the width.
@@ -430,7 +430,7 @@ void duListCtrl::ApplyColumns(duPlugin* row, duHeaderCtrl* header, int column, i
         const int own = i == column ? width : header->GetColumnWidth(i);
         child->SetPosHorzAnchor(3);
         child->SetPosLeft(Cut(left));
-        child->SetPosWidth(own + separator);
+        child->SetPosWidth(Cut(static_cast<long long>(own) + separator));
         left += static_cast<long long>(own) + separator;
     }
 }
