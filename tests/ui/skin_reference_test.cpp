@@ -19,10 +19,12 @@
 #include "controls/duEdit.h"
 #include "controls/duMLEdit.h"
 #include "controls/duFlash.h"
+#include "controls/duHeaderCtrl.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLEDTimer.h"
 #include "controls/duLayout.h"
 #include "controls/duListBoxEx.h"
+#include "controls/duListCtrl.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
@@ -89,6 +91,9 @@ const std::vector<ControlClass>& Classes() {
         Row<duListBoxEx>("duListBoxEx", "listboxex"),
         // The report view.
         Row<duReportView>("duReportView", "reportview"),
+        // The column header and the list control of cloned rows.
+        Row<duHeaderCtrl>("duHeaderCtrl", "headerctrl"),
+        Row<duListCtrl>("duListCtrl", "listctrl"),
     };
     return classes;
 }

@@ -11,8 +11,10 @@
 #include "controls/duLEDTimer.h"
 #include "controls/duListBoxEx.h"
 #include "controls/duFlash.h"
+#include "controls/duHeaderCtrl.h"
 #include "controls/duHwndObj.h"
 #include "controls/duLayout.h"
+#include "controls/duListCtrl.h"
 #include "controls/duMenu.h"
 #include "controls/duPie.h"
 #include "controls/duRemoteCtrl.h"
@@ -71,6 +73,9 @@ const PluginClass kControlClasses[] = {
     {L"listboxex", &MakePlugin<duListBoxEx>},
     // The report view: a grid of text cells under a band of column captions.
     {L"reportview", &MakePlugin<duReportView>},
+    // The column header and the list control of cloned rows.
+    {L"headerctrl", &MakePlugin<duHeaderCtrl>},
+    {L"listctrl", &MakePlugin<duListCtrl>},
 };
 const std::size_t kControlClassCount = std::size(kControlClasses);
 

@@ -201,4 +201,18 @@ HWND HostWindowOf(duPlugin* plugin) {
     return host ? host->Window() : nullptr;
 }
 
+duPlugin* ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlugin* after, int index) {
+    PluginHost* host = AttachedHostOf(parent);
+    return host && IsValidPlugin(plugin) ? host->ClonePlugin(plugin, parent, after, index) : nullptr;
+}
+
+bool DeletePlugin(duPlugin* plugin) {
+    PluginHost* host = AttachedHostOf(plugin);
+    return host && host->DeletePlugin(plugin);
+}
+
+void SetParked(duPlugin* plugin, bool parked) {
+    if (PluginHost* host = AttachedHostOf(plugin)) host->SetParked(plugin, parked);
+}
+
 }  // namespace controls

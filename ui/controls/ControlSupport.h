@@ -92,5 +92,14 @@ void InvalidateWindow(duPlugin* plugin);
 bool CursorPosition(duPlugin* plugin, POINT* pt);
 // The window the plugin is painted into, while it is attached; null otherwise.
 HWND HostWindowOf(duPlugin* plugin);
+// Plugin_Clone of `plugin` under `parent` (a plugin of the same window), named with `index`; null
+// when refused or when `parent`'s window is not attached. The copies' OnInit may run host code:
+// callers check their own plugins afterwards.
+duPlugin* ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlugin* after, int index);
+// Plugin_Delete of a plugin of an attached window; false when refused.
+bool DeletePlugin(duPlugin* plugin);
+// Takes a hidden subtree out of its window's z-order layers (painting and hit testing skip it) or
+// brings it back; see PluginHost::SetParked.
+void SetParked(duPlugin* plugin, bool parked);
 
 }  // namespace controls

@@ -27,6 +27,8 @@ public:
     constexpr AttributeList() = default;
     template <size_t N>
     constexpr AttributeList(const AttributeDef (&rows)[N]) : rows_(rows), count_(N) {}
+    // A table made at run time (a derived class's rows followed by its base's).
+    constexpr AttributeList(const AttributeDef* rows, size_t count) : rows_(rows), count_(count) {}
 
     const AttributeDef* begin() const { return rows_; }
     const AttributeDef* end() const { return rows_ + count_; }

@@ -37,6 +37,20 @@ public:
     // rectangle through OnChildResize.
     virtual void Relayout(duPlugin* plugin, const RECT* parentRect) = 0;
 
+    // Plugin_Delete and Plugin_Clone for controls that make and remove plugins of their own (the
+    // rows of a list control). DeletePlugin: the plugin and its subtree leave the window and are
+    // destroyed (parents hear OnChildDelete first); false for the root or a plugin of another window.
+    // ClonePlugin: a copy of `plugin` read afresh from its element, its names followed by `index`,
+    // placed under `parent` (after `after` when given, else first); the copies' OnInit may run host
+    // code. Null when refused (a name taken, a plugin of another window, no element).
+    virtual bool DeletePlugin(duPlugin* plugin) = 0;
+    virtual duPlugin* ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlugin* after, int index) = 0;
+    // A hidden subtree the window need not look at (the rows of a list that are out of view): with
+    // `parked` its plugins leave the window's z-order layers, so that painting and hit testing never
+    // walk them however many there are; unparked they come back at the top of their layers. They stay
+    // in the tree, the name table and the registry, and are deleted and destroyed as any plugin.
+    virtual void SetParked(duPlugin* plugin, bool parked) = 0;
+
     // Window timers owned by plugins: the plugin then gets OnTimer(id). SetTimer is false when the id
     // is already recorded in the window, KillTimer when it is not.
     virtual bool SetTimer(duPlugin* plugin, UINT id, UINT elapse) = 0;

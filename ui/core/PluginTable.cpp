@@ -48,26 +48,35 @@ duPlugin* PluginTable::FindByName(LPCWSTR name) const {
 void PluginTable::RegisterName(duPlugin* plugin) {
     LPCWSTR name = plugin ? plugin->GetName() : nullptr;
     if (!name || !*name) return;  // unnamed plugins are not looked up by name
-    if (!names_.emplace(name, plugin).second) DuTrace(L"error: [%s] is repeated\n", name);
+    if (!names_.emplace(name, plugin).second) {
+        DuTrace(L"error: [%s] is repeated\n", name);
+        return;
+    }
+    namesOf_[plugin].push_back(name);
 }
 
 duPlugin* PluginTable::HitTest(POINT pt) const {
-    for (duPlugin* plugin : zorder_.TopDown()) {
-        if (!IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) continue;
+    // The window's list holds live plugins only, so the plugin's own rectangle (which holds its
+    // visible rectangle) is asked first: most plugins of a large window are ruled out by it alone.
+    return zorder_.FindTopDown([pt](duPlugin* plugin) {
         RECT rect{};
         plugin->GetRect(&rect);
-        if (!PtInRect(&rect, pt)) continue;
+        if (!PtInRect(&rect, pt) || !IsValidPlugin(plugin) || !IsShownWithAncestors(plugin)) return false;
         const RECT visible = VisibleRectOf(plugin);
-        if (PtInRect(&visible, pt)) return plugin;
-    }
-    return nullptr;
+        return PtInRect(&visible, pt) != FALSE;
+    });
 }
 
 void PluginTable::Forget(duPlugin* plugin) {
-    zorder_.Remove(plugin);
-    for (auto entry = names_.begin(); entry != names_.end();) {
-        entry = entry->second == plugin ? names_.erase(entry) : std::next(entry);
+    if (!parked_.erase(plugin)) zorder_.Remove(plugin);
+    // Only the names the plugin was entered under: a delete of many plugins stays linear.
+    const auto own = namesOf_.find(plugin);
+    if (own == namesOf_.end()) return;
+    for (const std::wstring& name : own->second) {
+        const auto entry = names_.find(name);
+        if (entry != names_.end() && entry->second == plugin) names_.erase(entry);
     }
+    namesOf_.erase(own);
 }
 
 bool PluginTable::Delete(duPlugin* plugin) {
@@ -131,14 +140,33 @@ duPlugin* PluginTable::Clone(duPlugin* plugin, duPlugin* parent, duPlugin* after
 }
 
 void PluginTable::DestroyAll() {
-    const std::vector<duPlugin*> plugins = zorder_.Empty() ? CollectSubtree(root_) : zorder_.TopDown();
+    const std::vector<duPlugin*> plugins = zorder_.Empty() ? CollectSubtree(root_) : AllPlugins();
     zorder_ = duZorderList();
     placement::Changed();
     names_.clear();
+    namesOf_.clear();
+    parked_.clear();
     root_ = nullptr;
     for (duPlugin* plugin : plugins) {
         if (!IsValidPlugin(plugin)) continue;
         UnregisterPlugin(plugin);
         DuDestroy(plugin);
     }
+}
+
+void PluginTable::SetParked(duPlugin* plugin, bool parked) {
+    if (!IsValidPlugin(plugin) || plugin == root_) return;
+    for (duPlugin* p : CollectSubtree(plugin)) {
+        if (parked) {
+            if (!parked_.count(p) && zorder_.Remove(p)) parked_.insert(p);
+        } else if (parked_.erase(p)) {
+            zorder_.Insert(p);
+        }
+    }
+}
+
+std::vector<duPlugin*> PluginTable::AllPlugins() const {
+    std::vector<duPlugin*> plugins = zorder_.TopDown();
+    plugins.insert(plugins.end(), parked_.begin(), parked_.end());
+    return plugins;
 }

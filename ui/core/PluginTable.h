@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "duZorderList.h"
 
@@ -52,6 +55,14 @@ public:
     // Destroys every plugin and empties the tables.
     void DestroyAll();
 
+    // A hidden subtree the window need not look at: with `parked` its plugins leave the z-order
+    // layers (painting and hit testing never see them), unparked they come back at the top of their
+    // layers. Nothing for the root or an invalid plugin.
+    void SetParked(duPlugin* plugin, bool parked);
+    bool IsParked(duPlugin* plugin) const { return parked_.count(plugin) != 0; }
+    // Every plugin of the window: the z-order layers top down, then the parked plugins.
+    std::vector<duPlugin*> AllPlugins() const;
+
 private:
     // Removes the plugin from the z-order and the names.
     void Forget(duPlugin* plugin);
@@ -62,4 +73,8 @@ private:
     duPluginBase* root_ = nullptr;
     duZorderList zorder_;
     std::map<std::wstring, duPlugin*> names_;
+    // The names each plugin was entered under (a plugin renamed and entered again has two).
+    std::unordered_map<duPlugin*, std::vector<std::wstring>> namesOf_;
+    // Plugins taken out of the z-order layers for a while (SetParked).
+    std::unordered_set<duPlugin*> parked_;
 };

@@ -234,6 +234,11 @@ duPlugin* duWindowContext::ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlu
     return table_.Clone(plugin, parent, after, index);
 }
 
+void duWindowContext::SetParked(duPlugin* plugin, bool parked) {
+    if (OfPlugin(plugin) != this) return;
+    table_.SetParked(plugin, parked);
+}
+
 // --- the window procedure ---
 
 LRESULT CALLBACK duWindowContext::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

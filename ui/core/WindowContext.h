@@ -129,10 +129,14 @@ public:
 
     // Plugin_Delete: the plugin and its subtree leave the window and are destroyed. Refused (false)
     // for the root and for plugins of another window.
-    bool DeletePlugin(duPlugin* plugin);
+    bool DeletePlugin(duPlugin* plugin) override;
     // Plugin_Clone: a copy of `plugin` read afresh from its element, named with `index`, placed under
     // `parent` (after `after` when given, else first). Null when refused.
-    duPlugin* ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlugin* after, int index);
+    duPlugin* ClonePlugin(duPlugin* plugin, duPlugin* parent, duPlugin* after, int index) override;
+    // Takes a hidden subtree out of the z-order layers or brings it back (PluginTable::SetParked).
+    void SetParked(duPlugin* plugin, bool parked) override;
+    // Every plugin of the window, parked ones included.
+    std::vector<duPlugin*> AllPlugins() const { return table_.AllPlugins(); }
 
     // The window procedure of attached windows.
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

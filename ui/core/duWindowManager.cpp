@@ -331,7 +331,7 @@ BOOL duWindowManagerImpl::ChangeSkin(LPCWSTR path) {
     DuDestroy(resources_);
     resources_ = resources;
     for (const auto& window : windows_) {
-        for (duPlugin* plugin : window.second->zorderList().TopDown()) {
+        for (duPlugin* plugin : window.second->AllPlugins()) {
             if (IsValidPlugin(plugin)) AsPluginBase(plugin)->OnSkinChanged();
         }
     }

@@ -18,13 +18,25 @@ void duZorderList::Insert(duPlugin* plugin) {
 }
 
 bool duZorderList::Remove(duPlugin* plugin) {
-    for (auto layer = layers_.begin(); layer != layers_.end(); ++layer) {
-        auto found = std::find(layer->plugins.begin(), layer->plugins.end(), plugin);
-        if (found == layer->plugins.end()) continue;
-        layer->plugins.erase(found);
+    if (!plugin) return false;
+    // The layer of the plugin's zorder first; the others only when its zorder changed since it came.
+    const UINT zorder = static_cast<UINT>(plugin->GetZorder());
+    auto removeFrom = [&](std::list<Layer>::iterator layer) {
+        const auto found = std::find(layer->plugins.rbegin(), layer->plugins.rend(), plugin);
+        if (found == layer->plugins.rend()) return false;
+        layer->plugins.erase(std::next(found).base());
         if (layer->plugins.empty()) layers_.erase(layer);
         if (tracksPlacement_) placement::Changed();
         return true;
+    };
+    for (auto layer = layers_.begin(); layer != layers_.end(); ++layer) {
+        if (layer->zorder == zorder) {
+            if (removeFrom(layer)) return true;
+            break;
+        }
+    }
+    for (auto layer = layers_.begin(); layer != layers_.end(); ++layer) {
+        if (layer->zorder != zorder && removeFrom(layer)) return true;
     }
     return false;
 }

@@ -13,7 +13,8 @@ class duZorderList {
 public:
     // Appends the plugin to the layer of its zorder, making the layer when needed.
     void Insert(duPlugin* plugin);
-    // Removes the plugin from whatever layer holds it; an emptied layer goes. False when absent.
+    // Removes the plugin from whatever layer holds it; an emptied layer goes. False when absent. The
+    // newest plugins of a layer are looked at first (they are the ones most often deleted).
     bool Remove(duPlugin* plugin);
     bool Contains(const duPlugin* plugin) const;
 
@@ -30,6 +31,18 @@ public:
             for (duPlugin* plugin : layer->plugins)
                 visit(plugin);
         }
+    }
+
+    // Calls `accept(plugin)` topmost first (the order of TopDown) without making a list, until it
+    // answers true; that plugin, or null. The list must not change meanwhile.
+    template <class Accept>
+    duPlugin* FindTopDown(Accept accept) const {
+        for (const Layer& layer : layers_) {
+            for (auto plugin = layer.plugins.rbegin(); plugin != layer.plugins.rend(); ++plugin) {
+                if (accept(*plugin)) return *plugin;
+            }
+        }
+        return nullptr;
     }
 
     size_t LayerCount() const { return layers_.size(); }
