@@ -140,6 +140,41 @@ TEST(InputMouseTest, HoverAndLeaveOfTheWindow) {
     EXPECT_EQ(window.context()->hot(), window[L"main"]);  // the root is hot once the mouse left
 }
 
+// The library asks the system to watch for a hover and a leave only when it is not watching already
+// (each request is a round trip to the server): after a reported hover and after a leave it must
+// ask again, or the next hover would never come.
+TEST(InputMouseTest, TheSystemReportsAHoverAgainAfterEachHoverAndALeaveOnceTheMouseGoes) {
+    Window window(kPlugins);
+    ASSERT_TRUE(window.attached);
+    window.host.Show();
+    auto logged = [](const std::string& start) {
+        for (const std::string& line : Log()) {
+            if (line.rfind(start, 0) == 0) return true;
+        }
+        return false;
+    };
+    auto restAt = [&](int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(window.hwnd(), &screen);
+        SetCursorPos(screen.x, screen.y);
+        window.Mouse(WM_MOUSEMOVE, x, y);
+    };
+    restAt(20, 20);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return logged("hover a"); }, 5000));
+    Log().clear();
+    restAt(80, 20);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return logged("hover b"); }, 5000));
+    // Gone from the window: the leave comes, and coming back watches again.
+    Log().clear();
+    RECT frame{};
+    GetWindowRect(window.hwnd(), &frame);
+    SetCursorPos(frame.right + 50, frame.bottom + 50);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return logged("notify 4 b"); }, 5000));
+    Log().clear();
+    restAt(20, 20);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return logged("hover a"); }, 5000));
+}
+
 TEST(InputMouseTest, ADisabledPluginGetsNoMouseCallsAndTheArrow) {
     Window window(kPlugins);
     ASSERT_TRUE(window.attached);

@@ -126,8 +126,9 @@ duPlugin* InputRouter::HoverTarget() const {
 }
 
 void InputRouter::RequestMouseTracking() {
+    if (watchingLeave_ && watchingHover_) return;
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE | TME_HOVER, hwnd_, kHoverTime};
-    TrackMouseEvent(&track);
+    watchingLeave_ = watchingHover_ = TrackMouseEvent(&track) != FALSE;
 }
 
 void InputRouter::OnCapturedMouse(UINT message, POINT pt) {
@@ -238,6 +239,7 @@ void InputRouter::OnMouseReleased(UINT message, POINT pt) {
 }
 
 void InputRouter::OnMouseHover(POINT pt) {
+    watchingHover_ = false;  // a hover ends the watch for it; the next mouse message asks again
     duPlugin* plugin = HoverTarget();
     if (!Enabled(plugin)) return;
     plugin->OnMouseHover(pt);
@@ -245,6 +247,7 @@ void InputRouter::OnMouseHover(POINT pt) {
 }
 
 void InputRouter::OnMouseExited() {
+    watchingLeave_ = watchingHover_ = false;  // a leave ends both watches
     const HWND hwnd = hwnd_;
     PluginHost* const host = &host_;
     const bool captured = HoldsCapture();

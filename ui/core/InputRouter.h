@@ -59,7 +59,9 @@ public:
 
     // True while the library holds the capture for a plugin and the system for this window.
     bool HoldsCapture() const;
-    // Asks for WM_MOUSEHOVER and WM_MOUSELEAVE.
+    // Asks for WM_MOUSEHOVER and WM_MOUSELEAVE, unless both are still asked for: the system keeps
+    // watching for a leave until it reports one and for a hover until it reports one (asking again
+    // costs a server round trip, a good part of a hover move under Wine).
     void RequestMouseTracking();
     // A mouse message while a plugin holds the capture: straight to it.
     void OnCapturedMouse(UINT message, POINT pt);
@@ -89,6 +91,9 @@ private:
     PluginTable& plugins_;
     ToolTip& toolTip_;
     bool takesFocusOnPress_ = true;
+    // What the system still watches for since the last TrackMouseEvent.
+    bool watchingLeave_ = false;
+    bool watchingHover_ = false;
     duPlugin* focus_ = nullptr;
     duPlugin* hot_ = nullptr;
     duPlugin* capture_ = nullptr;

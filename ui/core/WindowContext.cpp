@@ -127,6 +127,7 @@ bool duWindowContext::TakeOverWindow() {
         hwnd_, GWL_EXSTYLE,
         exStyle & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
 
+    enabled_ = IsWindowEnabled(hwnd_) != FALSE;
     SetLastError(0);
     const LONG_PTR previous =
         SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&duWindowContext::WindowProc));
@@ -312,8 +313,10 @@ LRESULT duWindowContext::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_STYLECHANGED) bitmap_.StyleChanged();
     // A disabled window (a modal dialog of the host is up) keeps painting and living, but its
     // plugins get no input; the host's procedure still sees everything.
-    if (IsInputMessage(message) && GetActiveWindow() != hwnd && !IsWindowEnabled(hwnd))
-        return CallHostProc(message, wParam, lParam);
+    if (message == WM_ENABLE) enabled_ = wParam != 0;
+    if (message == WM_STYLECHANGED && wParam == static_cast<WPARAM>(GWL_STYLE))
+        enabled_ = (reinterpret_cast<const STYLESTRUCT*>(lParam)->styleNew & WS_DISABLED) == 0;
+    if (IsInputMessage(message) && !enabled_ && GetActiveWindow() != hwnd) return CallHostProc(message, wParam, lParam);
 
     POINT pt{};
     const bool mouse = IsMouseMessage(message);

@@ -161,6 +161,9 @@ private:
     bool subclassed_ = false;
     bool propertySet_ = false;
     bool inSizeMove_ = false;
+    // Whether the window takes input, followed through WM_ENABLE and style changes rather than asked
+    // on every input message (a server round trip under Wine).
+    bool enabled_ = true;
 
     PluginTable table_;
     ToolTip toolTip_;
