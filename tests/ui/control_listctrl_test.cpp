@@ -78,8 +78,7 @@ std::wstring ListTheme() {
 
 const std::wstring kTemplateName(127, L'n');
 
-// A 200 x 20 header over a 200 x 100 list of 20-pixel rows; the bars (16 and 12 pixels) lie above
-// the rows (`zorder` 100). Columns 100, 50 and 70 wide with 2-pixel separators and a 1-pixel border:
+// A 200 x 20 header over a 200 x 100 list of 20-pixel rows, with its bars (16 and 12 pixels). Columns 100, 50 and 70 wide with 2-pixel separators and a 1-pixel border:
 // 228 wide, so both bars show and the view is 184 x 88.
 std::wstring ListWindow(const std::wstring& listExtra = L"headerctrl=\"head\"") {
     return L"<duwindow name=\"main\" width=\"400\" height=\"300\">"
@@ -89,9 +88,9 @@ std::wstring ListWindow(const std::wstring& listExtra = L"headerctrl=\"head\"") 
            L"  horzscrollbar=\"hbar\" " +
            listExtra +
            L">"
-           L"  <scrollbar name=\"vbar\" zorder=\"100\" style=\"track\" step=\"10\" horzanchor=\"0\" left=\"-16\""
+           L"  <scrollbar name=\"vbar\" style=\"track\" step=\"10\" horzanchor=\"0\" left=\"-16\""
            L"   width=\"16\" vertanchor=\"2\"/>"
-           L"  <scrollbar name=\"hbar\" zorder=\"100\" style=\"track\" vert=\"false\" step=\"10\" vertanchor=\"0\""
+           L"  <scrollbar name=\"hbar\" style=\"track\" vert=\"false\" step=\"10\" vertanchor=\"0\""
            L"   top=\"-12\" height=\"12\" horzanchor=\"2\"/>"
            L" </listctrl>"
            L" <static name=\"row\" visible=\"false\" left=\"0\" top=\"0\" width=\"228\" height=\"20\">"
@@ -113,23 +112,7 @@ std::wstring ListWindow(const std::wstring& listExtra = L"headerctrl=\"head\"") 
            L"</duwindow>";
 }
 
-// The control fixture with the wheel and the right click.
-class ListControlWindow : public ControlWindow {
-public:
-    using ControlWindow::ControlWindow;
-
-    // One wheel message at a client point (the message carries it on the screen).
-    void Wheel(int x, int y, int delta) {
-        POINT screen{x, y};
-        ClientToScreen(hwnd(), &screen);
-        SendMessageW(hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-    }
-    void RightClick(int x, int y) {
-        Move(x, y);
-        SendMessageW(hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
-        SendMessageW(hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(x, y));
-    }
-};
+using ListControlWindow = ControlWindow;
 
 class ListCtrlTest : public ::testing::Test {
 protected:
@@ -214,6 +197,11 @@ TEST_F(ListCtrlTest, RowsAreClonedUnderTheHeaderAndOnlyThoseInViewShow) {
     EXPECT_EQ(ColorAt(canvas, 50, 114), kTrack);
     EXPECT_EQ(ColorAt(canvas, 190, 50), kTrack);
     EXPECT_EQ(ColorAt(canvas, 210, 30), RGB(0, 0, 0));
+    // The bars are above the rows for the mouse too, though the skin gave them no layer of their own.
+    w.Move(190, 50);
+    EXPECT_EQ(w.context()->hot(), static_cast<duPlugin*>(vbar));
+    w.Move(50, 114);
+    EXPECT_EQ(w.context()->hot(), static_cast<duPlugin*>(hbar));
 }
 
 TEST_F(ListCtrlTest, TheWheelOverTheListMovesTheRows) {

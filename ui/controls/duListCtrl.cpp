@@ -143,6 +143,21 @@ void duListCtrl::HideRow(duPlugin* row) {
     SetParked(row, true);
 }
 
+void duListCtrl::KeepBarsAbove(duPlugin* row) {
+    // Layers compare as unsigned numbers (-1 is the top one).
+    UINT highest = 0;
+    for (duPlugin* p : CollectSubtree(row))
+        highest = std::max(highest, static_cast<UINT>(p->GetZorder()));
+    if (highest == UINT_MAX) return;
+    for (duScroll* bar : {HorzBar(), VertBar()}) {
+        if (!bar || static_cast<UINT>(bar->GetZorder()) > highest) continue;
+        // Out of the layers and back: the bar joins the layer of its new z-order.
+        SetParked(bar, true);
+        bar->SetZorder(static_cast<int>(highest + 1));
+        SetParked(bar, false);
+    }
+}
+
 int duListCtrl::RowWidth(duPlugin* row, duHeaderCtrl* header) {
     if (header && header->GetColumnCount() > 0) return header->GetTotalWidth();
     return std::max(0, row->GetPosWidth());
@@ -272,6 +287,7 @@ duPlugin* duListCtrl::InsertRow(int index, LPCWSTR templateName) {
     if (!source) return nullptr;
     duPlugin* row = CloneRow(source);
     if (!row) return nullptr;
+    KeepBarsAbove(row);
 
     // The copy was laid out inside the list as its element says: that is its size.
     RECT r{};

@@ -101,6 +101,9 @@ private:
     // or the list or one of its ancestors (a copy of which would hold the list).
     duPlugin* TemplateNamed(LPCWSTR name);
     duPlugin* CloneRow(duPlugin* source);
+    // Rows are copies made after the skin was read, in layers above the list's own children: the
+    // scroll bars move to a layer above the row's controls, so that the rows never cover them.
+    void KeepBarsAbove(duPlugin* row);
     // The row leaves every record of the list (not the window).
     void ForgetRow(int index);
     // The first row in view (-1 for none).
