@@ -29,23 +29,11 @@ using controltest::ControlWindow;
 using controltest::RectOf;
 using skintest::Notification;
 
-// The wheel and the right click as the control fixture will give them.
+// The control fixture with the window's hover and leave messages and the list.
 class ListWindow : public ControlWindow {
 public:
     using ControlWindow::ControlWindow;
 
-    // One wheel message at a client point (the message carries screen coordinates).
-    void Wheel(int x, int y, int delta) {
-        POINT screen{x, y};
-        ClientToScreen(hwnd(), &screen);
-        SendMessageW(hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-    }
-    // Move there, press and release the right button.
-    void RightClick(int x, int y) {
-        Move(x, y);
-        SendMessageW(hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
-        SendMessageW(hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(x, y));
-    }
     void Hover(int x, int y) { SendMessageW(hwnd(), WM_MOUSEHOVER, 0, MAKELPARAM(x, y)); }
     void Leave() { SendMessageW(hwnd(), WM_MOUSELEAVE, 0, 0); }
 

@@ -62,13 +62,6 @@ std::wstring ReportWindow(const std::wstring& more = L"multiselect=\"true\" sort
            L"</duwindow>";
 }
 
-// Until the control fixture has it: one wheel message at a client point.
-void Wheel(ControlWindow& w, int x, int y, int delta) {
-    POINT screen{x, y};
-    ClientToScreen(w.hwnd(), &screen);
-    SendMessageW(w.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(screen.x, screen.y));
-}
-
 COLORREF ScreenColor(HWND hwnd, int x, int y) {
     HDC dc = GetDC(hwnd);
     const COLORREF c = GetPixel(dc, x, y);
@@ -258,7 +251,7 @@ TEST_F(ReportTest, BandCaptionsAndCellsArePaintedAndTheBandStaysWhileTheRowsScro
     w.Click(100, RowY(1));
     w.Move(100, 15);
     ASSERT_EQ(ColorAt(canvas, kBackgroundX, 40), kNormal);  // row 0 before the notch
-    Wheel(w, 100, 15, -120);
+    w.Wheel(100, 15, -120);
     EXPECT_EQ(rv->VertOffset(), 20);
     EXPECT_EQ(vbar->GetPos(), 20);
     w.PaintInto(canvas);
