@@ -39,16 +39,15 @@ const ScriptEvent kScriptEvents[] = {
 // clang-format on
 
 // An object parameter is a plugin of the same window: it is handed to the script only when it names
-// one of the window's live plugins.
-IDispatch* PluginParameter(const duZorderList& plugins, INT_PTR value) {
-    if (value == 0) return nullptr;
-    for (duPlugin* plugin : plugins.BottomUp()) {
-        if (reinterpret_cast<INT_PTR>(plugin) == value && IsValidPlugin(plugin)) return plugin;
-    }
-    return nullptr;
+// one of the window's live plugins. The registry is asked by address, so any other value is never
+// read; a plugin of the window out of its layers (a list's parked row) counts as well.
+IDispatch* PluginParameter(const PluginHost& host, INT_PTR value) {
+    auto* plugin = reinterpret_cast<duPlugin*>(value);
+    if (!plugin || !IsValidPlugin(plugin) || AsPluginBase(plugin)->Host() != &host) return nullptr;
+    return plugin;
 }
 
-VARIANT ScriptValue(const duZorderList& plugins, ScriptArg kind, INT_PTR value) {
+VARIANT ScriptValue(const PluginHost& host, ScriptArg kind, INT_PTR value) {
     VARIANT out;
     VariantInit(&out);
     if (kind == ScriptArg::kInt) {
@@ -56,7 +55,7 @@ VARIANT ScriptValue(const duZorderList& plugins, ScriptArg kind, INT_PTR value) 
         out.lVal = static_cast<LONG>(value);
     } else if (kind == ScriptArg::kObject) {
         out.vt = VT_DISPATCH;
-        out.pdispVal = PluginParameter(plugins, value);
+        out.pdispVal = PluginParameter(host, value);
     }
     return out;
 }
@@ -83,8 +82,8 @@ void HostNotifier::CallScriptEvent(duPlugin* plugin, UINT code, INT_PTR param1, 
     VariantInit(&args[2]);
     args[2].vt = VT_DISPATCH;
     args[2].pdispVal = plugin;
-    args[1] = ScriptValue(plugins_.zorder(), event->first, param1);
-    args[0] = ScriptValue(plugins_.zorder(), event->second, param2);
+    args[1] = ScriptValue(host_, event->first, param1);
+    args[0] = ScriptValue(host_, event->second, param2);
     skin_.RunScript(function, 3, args);
 }
 
