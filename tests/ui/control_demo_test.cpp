@@ -8,6 +8,12 @@
 
 #include "control_fixture.h"
 #include "controls/duButton.h"
+#include "controls/duComboBox.h"
+#include "controls/duHeaderCtrl.h"
+#include "controls/duListBox.h"
+#include "controls/duListBoxEx.h"
+#include "controls/duListCtrl.h"
+#include "controls/duReportView.h"
 #include "controls/duScroll.h"
 #include "controls/duTabButton.h"
 
@@ -77,6 +83,43 @@ TEST(ControlDemoTest, EveryControlOfTheFamilyIsThereAndReady) {
     RECT play{};
     GetPluginByName(host.hwnd(), L"play")->GetRect(&play);
     EXPECT_EQ(canvas.At(play.left + 18, play.top + 14), 0xFFFFFFFFu);  // the white play icon
+}
+
+// The "library" window: the lists of a film player, empty until the host fills them.
+TEST(ControlDemoTest, TheLibraryHasEveryListAndTheirTemplates) {
+    skintest::StylePtr style(LoadStyleW((DemoSkinFolder() + L"config.xml").c_str()));
+    ASSERT_TRUE(style);
+    skintest::HostWindow host(960, 560);
+    ASSERT_TRUE(WindowManager_Attach(style.get(), host.hwnd(), L"library"));
+    auto named = [&](const wchar_t* name) { return GetPluginByName(host.hwnd(), name); };
+    const struct {
+        const wchar_t* name;
+        const wchar_t* className;
+    } lists[] = {{L"season", L"duComboBox"},     {L"episodes", L"duListBox"},     {L"downloads", L"duReportView"},
+                 {L"queueheader", L"duHeaderCtrl"}, {L"queue", L"duListCtrl"}, {L"history", L"duListBoxEx"}};
+    for (const auto& list : lists) {
+        duPlugin* plugin = named(list.name);
+        ASSERT_TRUE(plugin) << std::string(list.name, list.name + wcslen(list.name));
+        EXPECT_STREQ(plugin->GetClassName(), list.className);
+    }
+    // Ten history rows of 56 pixels are taller than the list: its bar shows.
+    EXPECT_TRUE(named(L"historybar")->IsVisible());
+    // The host fills the lists; the list control copies its row template under the header.
+    auto* queue = static_cast<duListCtrl*>(AsPluginBase(named(L"queue")));
+    auto* header = static_cast<duHeaderCtrl*>(AsPluginBase(named(L"queueheader")));
+    ASSERT_TRUE(header->InsertColumn(-1, L"name", FALSE, 138, nullptr));
+    ASSERT_NE(queue->InsertRow(-1, L"queuerow"), nullptr);
+    auto* downloads = static_cast<duReportView*>(AsPluginBase(named(L"downloads")));
+    EXPECT_EQ(downloads->InsertColumn(-1, 72, L"name"), 0);
+    EXPECT_EQ(downloads->InsertRow(-1, 0), 0);
+    EXPECT_TRUE(downloads->IsSortable());
+    // The season combo's drop-down window holds the list it names.
+    auto* season = static_cast<duComboBox*>(AsPluginBase(named(L"season")));
+    skintest::HostWindow dropDown(220, 220);
+    ASSERT_TRUE(WindowManager_Attach(style.get(), dropDown.hwnd(), season->GetWindowName()));
+    duPlugin* seasons = GetPluginByName(dropDown.hwnd(), season->GetListBoxName());
+    ASSERT_TRUE(seasons);
+    EXPECT_STREQ(seasons->GetClassName(), L"duListBox");
 }
 
 }  // namespace

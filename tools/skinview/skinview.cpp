@@ -24,8 +24,10 @@
 // --attach NAME        puts a sample native child window on the hwndobj NAME.
 // --open-popup X Y     opens the --popup menu at client point (X, Y) once the window is shown.
 // --hover ITEM         then rests the pointer on the menu item ITEM (its sub-menu opens).
-// --shot FILE          once all that is on the screen, copies the window and its open menus from the
-//                      screen into a PNG and exits.
+// --press NAME         once the window is shown, clicks the middle of the control NAME (a combo box
+//                      opens its drop-down).
+// --shot FILE          once all that is on the screen, copies the window, its open menus and drop-
+//                      downs from the screen into a PNG and exits.
 // --follow NAME        after each notification, prints the text and draw state of the plugin NAME
 //                      when they changed (repeatable): shows what the skin's script did in the event.
 // --fill NAME COUNT    fills the list NAME with COUNT sample rows, as a player fills its lists:
@@ -73,6 +75,7 @@ struct Options {
     bool openPopup = false;
     POINT openAt{};
     std::wstring hover;
+    std::wstring press;
     bool watch = false;
     // Plugins whose text and state are printed whenever they change (the skin's script may change
     // them in its event functions, before the host hears of the event).
@@ -463,12 +466,12 @@ bool GiveSampleMenu(HWND hwnd, const std::wstring& name) {
 BOOL CALLBACK CollectPopup(HWND hwnd, LPARAM param) {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
-    if (IsWindowVisible(hwnd) && wcscmp(name, L"dulibMenuClass") == 0)
+    if (IsWindowVisible(hwnd) && (wcscmp(name, L"dulibMenuClass") == 0 || wcscmp(name, L"DUCOMBOXLISTBOXWND") == 0))
         reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
     return TRUE;
 }
 
-// The visible menu popups of this thread, the top level first.
+// The visible menu popups and drop-downs of this thread, a menu's top level first.
 std::vector<HWND> OpenPopups() {
     std::vector<HWND> popups;
     EnumThreadWindows(GetCurrentThreadId(), CollectPopup, reinterpret_cast<LPARAM>(&popups));
@@ -508,13 +511,14 @@ bool WriteScreenShot(HWND hwnd, const std::wstring& file) {
     return saved;
 }
 
-// The steps of --open-popup, --hover and --shot, one per tick of a thread timer: its ticks are
-// dispatched by the menu's own loop too, so the steps go on while the menu is open.
+// The steps of --open-popup, --hover, --press and --shot, one per tick of a thread timer: its ticks are
+// dispatched by the loop of an open menu or drop-down too, so the steps go on while it is open.
 class ShowScript {
 public:
     void Start() {
         if (g_host.options.openPopup) steps_.push_back(&ShowScript::Open);
         if (!g_host.options.hover.empty()) steps_.push_back(&ShowScript::Hover);
+        if (!g_host.options.press.empty()) steps_.push_back(&ShowScript::Press);
         steps_.push_back(&ShowScript::Wait);  // the sub-menu opens and everything paints
         steps_.push_back(&ShowScript::Wait);
         if (!g_host.options.shot.empty()) steps_.push_back(&ShowScript::Shot);
@@ -557,6 +561,23 @@ private:
         SetCursorPos(screen.x, screen.y);
         PostMessageW(popup, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
     }
+    void Press() {
+        duPlugin* plugin = GetPluginByName(g_host.window, g_host.options.press.c_str());
+        if (!plugin) {
+            fprintf(stderr, "skinview: no control named \"%ls\" to press\n", g_host.options.press.c_str());
+            result_ = 1;
+            return;
+        }
+        RECT r{};
+        Plugin_GetRect(plugin, &r);
+        const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT screen = at;
+        ClientToScreen(g_host.window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        PostMessageW(g_host.window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        PostMessageW(g_host.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(g_host.window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
     void Wait() {}
     void Shot() {
         if (!WriteScreenShot(g_host.window, g_host.options.shot)) {
@@ -583,7 +604,7 @@ ShowScript ShowScript::script_;
 int Usage() {
     fputs("usage: skinview <skin folder or .zip> <window name> [--password PW] [--png FILE] [--exit-after MS]\n"
           "                [--popup WINDOW MENU] [--menubar NAME] [--attach NAME] [--open-popup X Y]\n"
-          "                [--hover ITEM] [--shot FILE] [--follow NAME]... [--watch]\n"
+          "                [--hover ITEM] [--press NAME] [--shot FILE] [--follow NAME]... [--watch]\n"
           "                [--fill NAME COUNT]... [--fill-rows NAME TEMPLATE COUNT]...\n"
           "       skinview --check <skin folder or .zip> [--password PW]\n",
           stderr);
@@ -619,6 +640,8 @@ bool ReadOptions(int argc, wchar_t** argv, Options* options) {
             options->openAt.y = _wtoi(argv[++i]);
         } else if (option == L"--hover" && values(1)) {
             options->hover = argv[++i];
+        } else if (option == L"--press" && values(1)) {
+            options->press = argv[++i];
         } else if (option == L"--watch") {
             options->watch = true;
         } else if (option == L"--follow" && values(1)) {
@@ -866,7 +889,7 @@ int wmain(int argc, wchar_t** argv) {
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
         if (options.exitAfter) SetTimer(hwnd, kExitTimer, options.exitAfter, nullptr);
-        if (options.openPopup || !options.shot.empty()) ShowScript::Instance().Start();
+        if (options.openPopup || !options.press.empty() || !options.shot.empty()) ShowScript::Instance().Start();
         RunWindow(argv[1], argv[2]);
         result = ready ? ShowScript::Instance().result() : 1;
         hwnd = nullptr;

@@ -283,6 +283,42 @@ def menu_arrow(colour, width=8, height=10):
     return render(width, height, shade)
 
 
+def triangle(pointing_down, width, height, colour):
+    """A small filled triangle in the middle of a cell, pointing down or up."""
+    def shade(x, y):
+        u = (y - 2) if pointing_down else (height - 2 - y)  # distance from the flat side
+        if 0 <= u <= height - 4 and abs(x - width / 2) <= (height - 4 - u) * 0.9 + 0.5:
+            return colour + (255,)
+        return None
+
+    return render(width, height, shade)
+
+
+def header_check(state, size=16):
+    """The header's check box: unchecked, checked, or the third state (a bar)."""
+    def shade(x, y):
+        if not (1 <= x <= size - 1 and 1 <= y <= size - 1):
+            return None
+        if x < 2 or y < 2 or x > size - 2 or y > size - 2:
+            return (120, 140, 180, 255)
+        if state == 1 and (distance_to_segment(x, y, 4, 8, 7, 11) < 1.1 or distance_to_segment(x, y, 7, 11, 12, 5) < 1.1):
+            return (40, 90, 170, 255)
+        if state == 2 and 4 <= x <= size - 4 and 7 <= y <= 9:
+            return (40, 90, 170, 255)
+        return (255, 255, 255, 255)
+
+    return render(size, size, shade)
+
+
+def separator(height=24):
+    """A one-pixel line with a lighter line beside it, between two column cells."""
+    rows = []
+    for y in range(height):
+        inside = 4 <= y < height - 4
+        rows.append([(150, 165, 190, 255) if inside else (0, 0, 0, 0), (250, 252, 255, 255) if inside else (0, 0, 0, 0)])
+    return rows
+
+
 def main():
     faces = [
         button_face(24, 28, (86, 150, 240), (44, 104, 205), (30, 80, 170)),   # normal
@@ -305,6 +341,11 @@ def main():
     write_png("landscape.png", 320, 220, landscape())
     write_png("menuplay.png", 16, 16, play_icon((40, 110, 220)))
     write_png("menuarrow.png", 16, 10, side_by_side([menu_arrow((60, 70, 90)), menu_arrow((255, 255, 255))]))
+    write_png("dropdown.png", 12, 8, triangle(True, 12, 8, (60, 70, 90)))
+    write_png("sortmarks.png", 20, 8, side_by_side([triangle(False, 10, 8, (255, 255, 255)),
+                                                    triangle(True, 10, 8, (255, 255, 255))]))
+    write_png("headercheck.png", 48, 16, side_by_side([header_check(s) for s in (0, 1, 2)]))
+    write_png("separator.png", 2, 24, separator())
     write_gif("ball.gif", 24, [(255, 255, 255), (240, 120, 30), (0, 0, 0), (120, 120, 130)],
               bouncing_ball_frames(), 8)
 
