@@ -12,20 +12,6 @@ bool Meets(const RECT& a, const RECT& b) {
     return IntersectRect(&common, &a, &b) != FALSE;
 }
 
-// The rectangle the plugin's own layout values give it inside its parent's current rectangle; false
-// when an axis has a mode the layout does not know (the caller then lays it out the usual way).
-bool OwnRect(duPlugin* plugin, RECT* out) {
-    duPlugin* parent = plugin->GetParent();
-    if (!parent) return false;
-    RECT outer{};
-    parent->GetRect(&outer);
-    plugin->GetRect(out);
-    return LayoutAxis(plugin->GetPosHorzAnchor(), plugin->GetPosLeft(), plugin->GetPosRight(), plugin->GetPosWidth(),
-                      outer.left, outer.right, &out->left, &out->right) &&
-           LayoutAxis(plugin->GetPosVertAnchor(), plugin->GetPosTop(), plugin->GetPosBottom(),
-                      plugin->GetPosHeight(), outer.top, outer.bottom, &out->top, &out->bottom);
-}
-
 }  // namespace
 
 duScroll* ScrollBarNamed(duPlugin* owner, LPCWSTR name) {
@@ -39,14 +25,15 @@ void LayoutShownChildren(duPlugin* view, const RECT& area) {
     if (!IsValidPlugin(view)) return;
     RECT before{}, now{};
     view->GetRect(&before);
+    AsPluginBase(view)->ResizeSelf(nullptr);
+    view->GetRect(&now);
     // A new size changes what the children's own layouts give them: that is the full layout.
-    if (!OwnRect(view, &now) || now.right - now.left != before.right - before.left ||
-        now.bottom - now.top != before.bottom - before.top) {
+    if (now.right - now.left != before.right - before.left || now.bottom - now.top != before.bottom - before.top) {
+        view->SetRect(&before);
         Relayout(view);
         return;
     }
     if (EqualRect(&now, &before)) return;
-    view->SetRect(&now);
     const int dx = now.left - before.left, dy = now.top - before.top;
     for (duPlugin* child = view->GetFirstChild(); child; child = child->GetNextSibling()) {
         RECT old{};

@@ -234,23 +234,7 @@ void duListBoxEx::RowChanged(duPlugin* child) {
 }
 
 void duListBoxEx::Resize(const RECT* parentRect) {
-    duPlugin* parent = GetParent();
-    if (!parentRect && !parent) {
-        BaseClass::Resize(parentRect);
-        return;
-    }
-    RECT outer{};
-    if (parentRect)
-        outer = *parentRect;
-    else
-        parent->GetRect(&outer);
-    RECT rect{};
-    GetRect(&rect);
-    LayoutAxis(GetPosHorzAnchor(), GetPosLeft(), GetPosRight(), GetPosWidth(), outer.left, outer.right, &rect.left,
-               &rect.right);
-    LayoutAxis(GetPosVertAnchor(), GetPosTop(), GetPosBottom(), GetPosHeight(), outer.top, outer.bottom, &rect.top,
-               &rect.bottom);
-    SetRect(&rect);
+    ResizeSelf(parentRect);
     // The scroll bars are laid out the usual way; the rows are placed by the list.
     duScroll* bar = GetScrollBar();
     for (duPlugin* child = GetFirstChild(); child; child = child->GetNextSibling()) {

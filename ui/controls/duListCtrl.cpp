@@ -93,25 +93,9 @@ void duListCtrl::GetContentSize(LPSIZE size) {
 }
 
 void duListCtrl::Resize(const RECT* parentRect) {
-    duPlugin* parent = GetParent();
-    if (!parentRect && !parent) {
-        BaseClass::Resize(parentRect);
-        return;
-    }
     // The base would lay out every child, every row included; here only the list itself, its bars
     // and its other children are, and the rows in view below.
-    RECT outer{};
-    if (parentRect)
-        outer = *parentRect;
-    else
-        parent->GetRect(&outer);
-    RECT rect{};
-    GetRect(&rect);
-    LayoutAxis(GetPosHorzAnchor(), GetPosLeft(), GetPosRight(), GetPosWidth(), outer.left, outer.right, &rect.left,
-               &rect.right);
-    LayoutAxis(GetPosVertAnchor(), GetPosTop(), GetPosBottom(), GetPosHeight(), outer.top, outer.bottom, &rect.top,
-               &rect.bottom);
-    SetRect(&rect);
+    ResizeSelf(parentRect);
     for (duPlugin* child = GetFirstChild(); child; child = child->GetNextSibling()) {
         if (!rowSet_.count(child)) child->Resize(nullptr);
     }

@@ -141,6 +141,12 @@ bool LayoutAxis(int anchor, int nearPos, int farPos, int size, LONG parentNear, 
 }
 
 void duPluginBase::Resize(const RECT* parentRect) {
+    ResizeSelf(parentRect);
+    for (duPlugin* child = firstChild_; child; child = child->GetNextSibling())
+        child->Resize(nullptr);
+}
+
+void duPluginBase::ResizeSelf(const RECT* parentRect) {
     placement::Changed();
     RECT outer{};
     if (parentRect) {
@@ -157,8 +163,6 @@ void duPluginBase::Resize(const RECT* parentRect) {
         LayoutAxis(horzAnchor_, left_, right_, width_, outer.left, outer.right, &rect_.left, &rect_.right);
         LayoutAxis(vertAnchor_, top_, bottom_, height_, outer.top, outer.bottom, &rect_.top, &rect_.bottom);
     }
-    for (duPlugin* child = firstChild_; child; child = child->GetNextSibling())
-        child->Resize(nullptr);
 }
 
 duPlugin* duPluginBase::GetPluginByName(LPCWSTR name) {

@@ -126,6 +126,11 @@ public:
     void Resize(const RECT* parentRect) override;
     duPlugin* GetPluginByName(LPCWSTR name) override;
 
+    // What Resize does before it lays out the children: this plugin's own rectangle from its layout
+    // values inside its parent (or `parentRect`; the root fills its window's client area). A control
+    // that lays out only some of its children (a list, the rows in view) calls it from its Resize.
+    void ResizeSelf(const RECT* parentRect);
+
     void OnMouseIn(POINT) override {}
     void OnMouseLeave(POINT) override {}
     void OnMouseLDown(POINT) override {}
