@@ -25,9 +25,10 @@ import re
 import sys
 
 FIXTURE_PROPERTIES = ("FIXTURES_REQUIRED", "FIXTURES_SETUP", "FIXTURES_CLEANUP")
-# One case's result line in a ctest log: " 12/340 Test  #57: Name ....   Passed    0.35 sec".
-# The name ends at the last " ." (the padding); the status may follow the dots at once ("***Failed").
-RESULT_LINE = re.compile(r"^\s*\d+/\d+ Test +#\d+: (.*) \.+ *\S.*? +([0-9.]+) sec$")
+# One case's result line in a ctest log: " 12/340 Test  #57: Name ....   Passed    0.35 sec" (the
+# line of a second run has no count). The name ends at the last " ." (the padding); the status may
+# follow the dots at once ("***Failed").
+RESULT_LINE = re.compile(r"^\s*(?:\d+/\d+ )?Test +#\d+: (.*) \.+ *\S.*? +([0-9.]+) sec$")
 
 
 def read_times(path):
