@@ -115,7 +115,12 @@ lumora_wine_start() {
 lumora_wine_stop() {
     [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k >/dev/null 2>&1
     [ -n "${LUMORA_XVFB_PID:-}" ] && { kill "$LUMORA_XVFB_PID" 2>/dev/null; wait "$LUMORA_XVFB_PID" 2>/dev/null; }
-    [ -n "${LUMORA_RUN_DIR:-}" ] && rm -rf "$LUMORA_RUN_DIR"
+    # The prefix (over a gigabyte) is removed in the background: with several sessions ending
+    # together that takes seconds, and nothing waits for it. Its name changes first, so nothing else
+    # takes it for a live session.
+    if [ -n "${LUMORA_RUN_DIR:-}" ] && mv "$LUMORA_RUN_DIR" "$LUMORA_RUN_DIR.ended" 2>/dev/null; then
+        rm -rf "$LUMORA_RUN_DIR.ended" </dev/null >/dev/null 2>&1 &
+    fi
     LUMORA_XVFB_PID= LUMORA_RUN_DIR=
     return 0
 }
