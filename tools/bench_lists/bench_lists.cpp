@@ -59,15 +59,23 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Interleaved rounds of `reference` and `subject`, each timed as a batch, after one warm-up of each.
+// Interleaved rounds of `reference` and `subject`, each timed as a batch, after one warm-up of each;
+// odd rounds time the subject first.
 Ratio Interleaved(const std::function<double()>& reference, const std::function<double()>& subject,
                   int rounds = kRounds) {
     reference();
     subject();
     std::vector<double> ratios, references, subjects;
     for (int i = 0; i < rounds; ++i) {
-        const double r = reference();
-        const double s = subject();
+        // The order turns every round, so that going first or second favours neither side.
+        double r = 0, s = 0;
+        if (i % 2 == 0) {
+            r = reference();
+            s = subject();
+        } else {
+            s = subject();
+            r = reference();
+        }
         references.push_back(r);
         subjects.push_back(s);
         ratios.push_back(r > 0 ? s / r : 0);
